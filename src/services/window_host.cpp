@@ -1,0 +1,49 @@
+// The native window host of the kiosk.
+#include "window_host.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+WindowHost *WindowHost::instance()
+{
+    static QuickWindowHost host;
+    return &host;
+}
+
+QCoro::Task<WindowHostReply> QuickWindowHost::invokeMethod(QString channel, QString method)
+{
+    if (channel != channelName || method != enterKioskModeMethod)
+        co_return WindowHostReply{WindowHostReply::Outcome::noHandler, {}};
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal")) {
+        // Nothing to make full screen: still a kiosk, the window is simply not shown.
+        _kioskMode = true;
+        co_return WindowHostReply{};
+    }
+    _kioskMode = true;
+    applyKioskMode();
+    co_return WindowHostReply{};
+}
+
+void QuickWindowHost::attach(QQuickWindow *window)
+{
+    _window = window;
+    applyKioskMode();
+}
+
+void QuickWindowHost::applyKioskMode()
+{
+    if (!_window || !_kioskMode)
+        return;
+    _window->setFlags(_window->flags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+}
+
+void QuickWindowHost::show()
+{
+    if (!_window)
+        return;
+    if (_kioskMode)
+        _window->showFullScreen();
+    else
+        _window->show();
+}

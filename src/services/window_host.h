@@ -1,0 +1,51 @@
+// The native window host of the kiosk, reached through a named method channel.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QCoroTask>
+
+class QQuickWindow;
+
+struct WindowHostReply
+{
+    enum class Outcome { done, noHandler, platformError, otherError };
+    Outcome outcome = Outcome::done;
+    QString text; // the error's text for platformError and otherError
+};
+
+class WindowHost
+{
+public:
+    virtual ~WindowHost() = default;
+    virtual QCoro::Task<WindowHostReply> invokeMethod(QString channel, QString method) = 0;
+
+    // The host of the running kiosk.
+    static WindowHost *instance();
+};
+
+// Our own host: the "kiosk_window" channel with "enterKioskMode", which makes the kiosk
+// window full screen, frameless and always on top. A call that comes before the window
+// exists is applied when the window is attached.
+class QuickWindowHost : public QObject, public WindowHost
+{
+    Q_OBJECT
+public:
+    static inline const QString channelName = QStringLiteral("kiosk_window");
+    static inline const QString enterKioskModeMethod = QStringLiteral("enterKioskMode");
+
+    QCoro::Task<WindowHostReply> invokeMethod(QString channel, QString method) override;
+
+    void attach(QQuickWindow *window);
+    bool kioskMode() const { return _kioskMode; }
+
+    // Shows the attached window: full screen in kiosk mode, else normally.
+    void show();
+
+private:
+    void applyKioskMode();
+
+    QPointer<QQuickWindow> _window;
+    bool _kioskMode = false;
+};

@@ -1,0 +1,132 @@
+// The one application-wide state: the page shown, the language, the visit handed from a
+// flow to its review page, the receipt URLs and the reference lists.
+#pragma once
+
+#include "config_modal.h"
+#include "crm_modal.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <qqmlintegration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+class AppState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString language READ language NOTIFY changed)
+    Q_PROPERTY(QStringList languages READ languages NOTIFY changed)
+    Q_PROPERTY(int page READ page NOTIFY changed)
+    Q_PROPERTY(int totalSteps READ totalSteps NOTIFY changed)
+    Q_PROPERTY(QString equipmentType READ equipmentType NOTIFY changed)
+    Q_PROPERTY(QString vehicleType READ vehicleType NOTIFY changed)
+    Q_PROPERTY(QJsonObject driverDetails READ driverDetails NOTIFY changed)
+    Q_PROPERTY(QJsonObject equipmentDetails READ equipmentDetails NOTIFY changed)
+    Q_PROPERTY(QString terminal READ terminal NOTIFY changed)
+    Q_PROPERTY(QString movementType READ movementType NOTIFY changed)
+    Q_PROPERTY(QStringList chassisNumbers READ chassisNumbers NOTIFY changed)
+    Q_PROPERTY(QJsonArray chassisDataIngate READ chassisDataIngate NOTIFY changed)
+    Q_PROPERTY(QVariantList drayageProvidersList READ drayageProvidersList NOTIFY changed)
+    Q_PROPERTY(QVariantList customersList READ customersList NOTIFY changed)
+    Q_PROPERTY(QVariantList steamshipLinesList READ steamshipLinesList NOTIFY changed)
+    Q_PROPERTY(QVariantList containerTerminalsList READ containerTerminalsList NOTIFY changed)
+    Q_PROPERTY(QStringList containerSizeIds READ containerSizeIds NOTIFY changed)
+    Q_PROPERTY(QStringList receiptPdfUrls READ receiptPdfUrls NOTIFY changed)
+
+public:
+    explicit AppState(QObject *parent = nullptr);
+
+    // The one instance of the application, made on first use.
+    static AppState *instance();
+    static AppState *create(QQmlEngine *, QJSEngine *);
+
+    QString language() const { return _language; }
+    QStringList languages() const { return _languages; }
+    int page() const { return _page; }
+    int totalSteps() const { return _totalSteps; }
+    QString equipmentType() const { return _equipmentType; }
+    QString vehicleType() const { return _vehicleType; }
+    QJsonObject driverDetails() const { return _driverDetails; }
+    QJsonObject equipmentDetails() const { return _equipmentDetails; }
+    QJsonArray chassisDataIngate() const { return _chassisDataIngate; }
+    QList<CrmModal> drayageProviders() const { return _drayageProviders; }
+    QList<CrmModal> customers() const { return _customers; }
+    QList<CrmModal> steamshipLines() const { return _steamshipLines; }
+    QList<CrmModal> containerTerminals() const { return _containerTerminals; }
+    QList<ConfigModal> containerSizes() const { return _containerSizes; }
+    QStringList receiptPdfUrls() const { return _receiptPdfUrls; }
+
+    // Views into the visit holder; an absent or malformed entry reads as empty.
+    QString terminal() const;
+    QString movementType() const;
+    QStringList chassisNumbers() const;
+    // The holder's {"currentIndex", "data"} map.
+    QJsonObject visitEquipment() const;
+
+    // QML forms of the reference lists.
+    QVariantList drayageProvidersList() const;
+    QVariantList customersList() const;
+    QVariantList steamshipLinesList() const;
+    QVariantList containerTerminalsList() const;
+    QStringList containerSizeIds() const;
+
+    // Update operations: each stores its argument and notifies once.
+    Q_INVOKABLE void updatePageInfo(int page);
+    Q_INVOKABLE void updateLanguage(const QString &language);
+    Q_INVOKABLE void updateMovementType(const QString &movementType);
+    Q_INVOKABLE void updateTerminal(const QString &terminal);
+    Q_INVOKABLE void updateVehicleType(const QString &vehicleType);
+    Q_INVOKABLE void updateEquipmentType(const QString &equipmentType);
+    Q_INVOKABLE void updateDriverDetails(const QJsonObject &driverHolder);
+    Q_INVOKABLE void updateEquipmentDetails(const QJsonObject &equipmentDetails);
+    Q_INVOKABLE void updateChassisNumbers(const QStringList &chassisNumbers);
+    Q_INVOKABLE void updateChassisDataIngate(const QJsonArray &records);
+    Q_INVOKABLE void setReceiptPdfUrls(const QStringList &urls);
+    void updateCustomers(const QList<CrmModal> &list);
+    void updateDrayageProviders(const QList<CrmModal> &list);
+    void updateContainerTerminals(const QList<CrmModal> &list);
+    void updateSteamshipLines(const QList<CrmModal> &list);
+    void updateContainerSizes(const QList<ConfigModal> &list);
+
+    // Ends the visit: everything back to its start value but the terminal and the
+    // receipt URLs; notifies once.
+    Q_INVOKABLE void resetState();
+
+    // Notifies the observers without changing anything.
+    Q_INVOKABLE void notify();
+
+    // The returning-from-review mark: set and cleared by the router, never notifying.
+    bool returningFromReview() const;
+    void setReturningFromReviewSilently(bool mark);
+
+    static QJsonObject startDriverHolder();
+    static QJsonObject startVisitHolder(const QString &terminal = QString());
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void setHolderKey(const QString &key, const QJsonValue &value);
+
+    QString _language;
+    QStringList _languages;
+    int _page = 0;
+    int _totalSteps = 6;
+    QString _equipmentType;
+    QString _vehicleType;
+    QJsonObject _driverDetails;
+    QJsonObject _equipmentDetails;
+    QJsonArray _chassisDataIngate;
+    QList<CrmModal> _drayageProviders;
+    QList<CrmModal> _customers;
+    QList<CrmModal> _steamshipLines;
+    QList<CrmModal> _containerTerminals;
+    QList<ConfigModal> _containerSizes;
+    QStringList _receiptPdfUrls;
+};

@@ -1,0 +1,51 @@
+// Shows the open layers of the dialog host, bottom to top, over the page.
+import QtQuick
+import Kiosk
+
+Item {
+    id: view
+    objectName: "dialogHostView"
+
+    Repeater {
+        model: DialogHost
+        delegate: FocusScope {
+            id: layerItem
+            required property int dialogId
+            required property url source
+            required property var component
+            required property var properties
+            required property int index
+            anchors.fill: parent
+            z: index
+
+            // A layer is modal: touches never fall through to what lies below.
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                onWheel: wheel => wheel.accepted = true
+            }
+
+            Loader {
+                id: loader
+                anchors.fill: parent
+                focus: true
+                Component.onCompleted: {
+                    if (layerItem.component) {
+                        sourceComponent = layerItem.component
+                    } else {
+                        setSource(layerItem.source, layerItem.properties)
+                    }
+                }
+                onLoaded: {
+                    if (layerItem.component) {
+                        for (const key in layerItem.properties) {
+                            if (key in item)
+                                item[key] = layerItem.properties[key]
+                        }
+                    }
+                    DialogHost.itemReady(layerItem.dialogId, layerItem)
+                }
+            }
+        }
+    }
+}
