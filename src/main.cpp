@@ -6,13 +6,29 @@
 #include "window_host.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
 namespace {
+// Milliseconds since the process started, from the kernel's own start time.
+qint64 processUptimeMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = stat.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();
+    const double now = uptime.readAll().split(' ').value(0).toDouble();
+    return qint64((now - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000);
+}
+
 QCoro::Task<> boot(QQmlApplicationEngine *engine)
 {
     StartupSteps steps = StartupSteps::standard();
@@ -28,6 +44,17 @@ QCoro::Task<> boot(QQmlApplicationEngine *engine)
         auto *host = static_cast<QuickWindowHost *>(WindowHost::instance());
         host->attach(window);
         host->show();
+        if (qEnvironmentVariableIsSet("GATE_KIOSK_BENCH_FIRST_FRAME")) {
+            // For bench/startup.sh: one line once the chooser has been drawn.
+            QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+                static bool once = false;
+                if (once)
+                    return;
+                once = true;
+                qCInfo(lcApp).noquote() << "first frame of the service chooser after"
+                                        << processUptimeMs() << "ms";
+            });
+        }
     };
     const QString failure = co_await runStartup(std::move(steps));
     if (!failure.isEmpty())
@@ -48,6 +75,8 @@ int main(int argc, char *argv[])
     InstallationSettings::current();
 
     QQmlApplicationEngine engine;
+    // The module's qmldir lives at qrc:/Kiosk.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     boot(&engine);
     return app.exec();
 }

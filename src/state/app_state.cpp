@@ -25,7 +25,7 @@ AppState::AppState(QObject *parent)
 AppState *AppState::instance()
 {
     static AppState *state = [] {
-        auto *s = new AppState;
+        auto *s = new AppState(nullptr);
         QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
         return s;
     }();

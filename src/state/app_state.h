@@ -40,7 +40,8 @@ class AppState : public QObject
     Q_PROPERTY(QStringList receiptPdfUrls READ receiptPdfUrls NOTIFY changed)
 
 public:
-    explicit AppState(QObject *parent = nullptr);
+    // No default argument: QML would construct a second instance instead of calling create().
+    explicit AppState(QObject *parent);
 
     // The one instance of the application, made on first use.
     static AppState *instance();

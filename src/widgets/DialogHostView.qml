@@ -43,6 +43,7 @@ Item {
                                 item[key] = layerItem.properties[key]
                         }
                     }
+                    item.focus = true
                     DialogHost.itemReady(layerItem.dialogId, layerItem)
                 }
             }

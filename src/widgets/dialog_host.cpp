@@ -13,7 +13,7 @@ DialogHost::DialogHost(QObject *parent) : QAbstractListModel(parent) {}
 DialogHost *DialogHost::instance()
 {
     static DialogHost *h = [] {
-        auto *host = new DialogHost;
+        auto *host = new DialogHost(nullptr);
         QQmlEngine::setObjectOwnership(host, QQmlEngine::CppOwnership);
         return host;
     }();

@@ -30,7 +30,8 @@ public:
 
     enum Role { IdRole = Qt::UserRole + 1, SourceRole, ComponentRole, PropertiesRole, LayerRole };
 
-    explicit DialogHost(QObject *parent = nullptr);
+    // No default argument: QML would construct a second instance instead of calling create().
+    explicit DialogHost(QObject *parent);
     static DialogHost *instance();
     static DialogHost *create(QQmlEngine *, QJSEngine *) { return instance(); }
 

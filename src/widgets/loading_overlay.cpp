@@ -16,7 +16,7 @@ LoadingOverlay::LoadingOverlay(QObject *parent) : QObject(parent)
 LoadingOverlay *LoadingOverlay::instance()
 {
     static LoadingOverlay *o = [] {
-        auto *overlay = new LoadingOverlay;
+        auto *overlay = new LoadingOverlay(nullptr);
         QQmlEngine::setObjectOwnership(overlay, QQmlEngine::CppOwnership);
         return overlay;
     }();

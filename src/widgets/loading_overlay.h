@@ -27,7 +27,8 @@ public:
 
     static constexpr int toastMs = 2000;
 
-    explicit LoadingOverlay(QObject *parent = nullptr);
+    // No default argument: QML would construct a second instance instead of calling create().
+    explicit LoadingOverlay(QObject *parent);
     static LoadingOverlay *instance();
     static LoadingOverlay *create(QQmlEngine *, QJSEngine *) { return instance(); }
 

@@ -8,7 +8,11 @@
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
-QuickHarness::QuickHarness() : _engine(std::make_unique<QQmlEngine>()) {}
+QuickHarness::QuickHarness() : _engine(std::make_unique<QQmlEngine>())
+{
+    // The module's qmldir lives at qrc:/Kiosk.
+    _engine->addImportPath(QStringLiteral("qrc:/"));
+}
 
 QuickHarness::~QuickHarness()
 {
@@ -64,3 +68,15 @@ bool QuickHarness::waitForFrame(int timeoutMs)
 }
 
 QImage QuickHarness::grab() { return _window ? _window->grabWindow() : QImage(); }
+
+QObject *QuickHarness::findInTree(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QObject *found = findInTree(child, objectName))
+            return found;
+    return nullptr;
+}

@@ -27,8 +27,17 @@ public:
     template <typename T = QQuickItem>
     T *find(const QString &objectName) const
     {
-        QObject *root = _window ? static_cast<QObject *>(_window) : nullptr;
-        return root ? root->findChild<T *>(objectName) : nullptr;
+        for (QObject *root : {_root, static_cast<QObject *>(_window)}) {
+            if (!root)
+                continue;
+            if (root->objectName() == objectName)
+                if (auto *self = qobject_cast<T *>(root))
+                    return self;
+            if (auto *found = root->findChild<T *>(objectName))
+                return found;
+        }
+        // Items made by Repeaters and Loaders are reachable only through the visual tree.
+        return _window ? qobject_cast<T *>(findInTree(_window->contentItem(), objectName)) : nullptr;
     }
 
     QQuickWindow *window() const { return _window; }
@@ -39,6 +48,8 @@ public:
     QImage grab();
 
 private:
+    static QObject *findInTree(QQuickItem *item, const QString &objectName);
+
     std::unique_ptr<QQmlEngine> _engine;
     QQuickWindow *_window = nullptr;
     std::unique_ptr<QQuickWindow> _ownedWindow;

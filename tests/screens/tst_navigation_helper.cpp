@@ -1,0 +1,182 @@
+// The page router: the page table, the actions, the returning-from-review mark, and
+// the view keeping a page while its kind stays.
+#include "app_state.h"
+#include "navigation_helper.h"
+#include "quick_harness.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Kind = NavigationHelperState::PageKind;
+Q_DECLARE_METATYPE(NavigationHelperState::PageKind)
+
+class TestNavigationHelper : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pageTable_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("movement");
+        QTest::addColumn<QString>("equipment");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("inTable");
+        QTest::newRow("0 any") << 0 << "OUT-GATE" << "TRAILER" << Kind::ChooseService << true;
+        QTest::newRow("1 in") << 1 << "IN-GATE" << "" << Kind::IngateFlowController << true;
+        QTest::newRow("1 out") << 1 << "OUT-GATE" << "" << Kind::OutgateFlowController << true;
+        QTest::newRow("1 yard") << 1 << "YARD-MOVE" << "" << Kind::YardMoveFlowController << true;
+        QTest::newRow("1 none") << 1 << "" << "" << Kind::ChooseService << false;
+        QTest::newRow("1 lower") << 1 << "in-gate" << "" << Kind::ChooseService << false;
+        QTest::newRow("2 in container") << 2 << "IN-GATE" << "CONTAINER" << Kind::ContainerIngateReview << true;
+        QTest::newRow("2 in trailer") << 2 << "IN-GATE" << "TRAILER" << Kind::TrailerIngateReview << true;
+        QTest::newRow("2 in straight") << 2 << "IN-GATE" << "STRAIGHT_TRUCK" << Kind::StraightTruckIngateReview << true;
+        QTest::newRow("2 in passenger") << 2 << "IN-GATE" << "PASSENGER_VEHICLE" << Kind::PassengerVehicleReview << true;
+        QTest::newRow("2 in bobtail") << 2 << "IN-GATE" << "BOBTAIL" << Kind::TruckIngateReview << true;
+        QTest::newRow("2 out container") << 2 << "OUT-GATE" << "CONTAINER" << Kind::ContainerOutgateReview << true;
+        QTest::newRow("2 out trailer") << 2 << "OUT-GATE" << "TRAILER" << Kind::TrailerOutgateReview << true;
+        QTest::newRow("2 out passenger") << 2 << "OUT-GATE" << "PASSENGER_VEHICLE" << Kind::PassengerVehicleReview << true;
+        QTest::newRow("2 out straight") << 2 << "OUT-GATE" << "STRAIGHT_TRUCK" << Kind::StraightTruckOutgateReview << true;
+        QTest::newRow("2 out bobtail") << 2 << "OUT-GATE" << "BOBTAIL" << Kind::TruckOutgateReview << true;
+        QTest::newRow("2 yard trailer") << 2 << "YARD-MOVE" << "TRAILER" << Kind::ContainerOutgateReview << true;
+        QTest::newRow("2 none") << 2 << "" << "CONTAINER" << Kind::ChooseService << false;
+        QTest::newRow("999 container") << 999 << "" << "CONTAINER" << Kind::ReceiptScreen << true;
+        QTest::newRow("999 trailer") << 999 << "IN-GATE" << "TRAILER" << Kind::ReceiptScreen << true;
+        QTest::newRow("999 straight") << 999 << "IN-GATE" << "STRAIGHT_TRUCK" << Kind::ChooseService << false;
+        QTest::newRow("3") << 3 << "IN-GATE" << "CONTAINER" << Kind::ChooseService << false;
+        QTest::newRow("-1") << -1 << "" << "" << Kind::ChooseService << false;
+    }
+
+    void pageTable()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, movement);
+        QFETCH(QString, equipment);
+        QFETCH(Kind, kind);
+        QFETCH(bool, inTable);
+        bool found = !inTable;
+        QCOMPARE(NavigationHelperState::pageFor(page, movement, equipment, &found), kind);
+        QCOMPARE(found, inTable);
+    }
+
+    void actions()
+    {
+        AppState s(nullptr);
+        NavigationHelperState nav;
+        nav.setAppState(&s);
+        QCOMPARE(nav.pageKind(), Kind::ChooseService);
+        s.updateMovementType("IN-GATE");
+        nav.continueAction();
+        QCOMPARE(s.page(), 1);
+        QCOMPARE(nav.pageKind(), Kind::IngateFlowController);
+        QVERIFY(!nav.returningFromReview());
+        nav.toStart();
+        QCOMPARE(s.page(), 0);
+        s.updatePageInfo(1);
+        s.updateEquipmentType("CONTAINER");
+        nav.toReview();
+        QCOMPARE(nav.pageKind(), Kind::ContainerIngateReview);
+    }
+
+    void previousPassesTheMarkOnce()
+    {
+        AppState s(nullptr);
+        s.updateMovementType("IN-GATE");
+        s.updateEquipmentType("TRAILER");
+        s.updatePageInfo(2);
+        NavigationHelperState nav;
+        nav.setAppState(&s);
+        QCOMPARE(nav.pageKind(), Kind::TrailerIngateReview);
+
+        QSignalSpy changes(&s, &AppState::changed);
+        nav.previous();
+        QCOMPARE(changes.count(), 1); // only the page change notifies
+        QCOMPARE(s.page(), 1);
+        QCOMPARE(nav.pageKind(), Kind::IngateFlowController);
+        QVERIFY(nav.returningFromReview());
+        QVERIFY(!s.returningFromReview()); // consumed while building page 1
+        QVERIFY(s.equipmentDetails().contains("returningFromReview"));
+        s.notify();
+        QVERIFY(!nav.returningFromReview());
+    }
+
+    void receiptsDoneResets()
+    {
+        AppState s(nullptr);
+        s.updateTerminal("Tamsel");
+        s.updateEquipmentType("CONTAINER");
+        s.setReceiptPdfUrls({"https://r/1.pdf"});
+        s.updatePageInfo(999);
+        NavigationHelperState nav;
+        nav.setAppState(&s);
+        QCOMPARE(nav.pageKind(), Kind::ReceiptScreen);
+        QCOMPARE(nav.pdfUrls(), QStringList({"https://r/1.pdf"}));
+        nav.receiptsDone();
+        QCOMPARE(s.page(), 0);
+        QCOMPARE(s.terminal(), QString("Tamsel"));
+        QVERIFY(s.equipmentType().isEmpty());
+    }
+
+    void receiptsWithoutUrls()
+    {
+        AppState s(nullptr);
+        s.updateEquipmentType("CONTAINER");
+        s.updatePageInfo(999);
+        NavigationHelperState nav;
+        nav.setAppState(&s);
+        QCOMPARE(nav.pageKind(), Kind::ReceiptScreen);
+        QVERIFY(!nav.hasPdfUrls());
+    }
+
+    void receiptsOfOtherEquipmentResetLater()
+    {
+        AppState s(nullptr);
+        s.updateTerminal("Dunmarsh");
+        s.updateEquipmentType("STRAIGHT_TRUCK");
+        NavigationHelperState nav;
+        nav.setAppState(&s);
+        s.updatePageInfo(999);
+        // The chooser shows at once; the reset runs on the event loop, not inside the build.
+        QCOMPARE(nav.pageKind(), Kind::ChooseService);
+        QCOMPARE(s.page(), 999);
+        QTRY_COMPARE(s.page(), 0);
+        QCOMPARE(s.terminal(), QString("Dunmarsh"));
+        QVERIFY(s.equipmentType().isEmpty());
+        QCOMPARE(nav.pageKind(), Kind::ChooseService);
+    }
+
+    void unknownPageChooserLeadsIntoTheFlow()
+    {
+        AppState s(nullptr);
+        s.updatePageInfo(7);
+        NavigationHelperState nav;
+        nav.setAppState(&s);
+        QCOMPARE(nav.pageKind(), Kind::ChooseService);
+        nav.continueAction();
+        QCOMPARE(s.page(), 1);
+    }
+
+    void viewKeepsThePageWhileItsKindStays()
+    {
+        AppState::instance()->resetState();
+        QuickHarness h;
+        QVERIFY(h.loadItem("NavigationHelper { width: 1600; height: 800 }"));
+        auto *loader = h.find<QQuickItem>("pageLoader");
+        QVERIFY(loader);
+        QObject *first = loader->property("item").value<QObject *>();
+        QVERIFY(first);
+        AppState::instance()->updateLanguage("French"); // same kind: same page object
+        QCOMPARE(loader->property("item").value<QObject *>(), first);
+        AppState::instance()->updateMovementType("OUT-GATE");
+        AppState::instance()->updatePageInfo(1);
+        QObject *flow = loader->property("item").value<QObject *>();
+        QVERIFY(flow && flow != first);
+        QCOMPARE(flow->property("title").toString(), QString("OutgateFlowController"));
+        // Layout: 7 % margins left and right, 40 at the top.
+        QCOMPARE(loader->x(), 1600 * 0.07);
+        QCOMPARE(loader->y(), 40.0);
+        AppState::instance()->resetState();
+    }
+};
+
+QTEST_MAIN(TestNavigationHelper)
+#include "tst_navigation_helper.moc"

@@ -1,0 +1,136 @@
+// Start-up order, and the window set-up for each role and window-host answer.
+#include "gate_log.h"
+#include "kiosk_window.h"
+#include "log_capture.h"
+#include "startup.h"
+
+#include <QTest>
+#include <QCoroTask>
+
+namespace {
+class FakeHost : public WindowHost
+{
+public:
+    WindowHostReply reply;
+    QStringList calls;
+    QCoro::Task<WindowHostReply> invokeMethod(QString channel, QString method) override
+    {
+        calls << channel + "/" + method;
+        co_return reply;
+    }
+};
+
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+KioskIdentity identity(KioskRole role, QString reason)
+{
+    KioskIdentity id;
+    id.role = role;
+    id.reason = std::move(reason);
+    return id;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void stepsRunInOrder()
+    {
+        QStringList order;
+        StartupSteps s;
+        s.loadTranslations = [&]() -> QCoro::Task<QString> {
+            order << "translations";
+            co_return QString();
+        };
+        s.resolveIdentity = [&]() -> QCoro::Task<KioskIdentity> {
+            order << "identity";
+            co_return identity(KioskRole::ingate, "test");
+        };
+        s.applyWindow = [&](KioskIdentity id) -> QCoro::Task<QString> {
+            order << QString("window:%1").arg(int(id.role));
+            co_return QString();
+        };
+        s.assignPortPassArm = [&](const KioskIdentity &) { order << "arm"; };
+        s.runApplication = [&] { order << "run"; };
+        QCOMPARE(await(runStartup(s)), QString());
+        QCOMPARE(order, QStringList({"translations", "identity", QString("window:%1").arg(int(KioskRole::ingate)), "arm", "run"}));
+    }
+
+    void failingStepStopsBeforeTheFrame()
+    {
+        QStringList order;
+        StartupSteps s;
+        s.loadTranslations = [&]() -> QCoro::Task<QString> { co_return QString("translations: broken"); };
+        s.resolveIdentity = [&]() -> QCoro::Task<KioskIdentity> {
+            order << "identity";
+            co_return KioskIdentity::unresolved();
+        };
+        s.applyWindow = [&](KioskIdentity) -> QCoro::Task<QString> { co_return QString(); };
+        s.assignPortPassArm = [&](const KioskIdentity &) { order << "arm"; };
+        s.runApplication = [&] { order << "run"; };
+        QCOMPARE(await(runStartup(s)), QString("translations: broken"));
+        QVERIFY(order.isEmpty());
+    }
+
+    void realTranslationsLoad()
+    {
+        StartupSteps s = StartupSteps::standard();
+        bool ran = false;
+        s.runApplication = [&] { ran = true; };
+        QCOMPARE(await(runStartup(s)), QString());
+        QVERIFY(ran);
+    }
+
+    void kioskWindow_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<bool>("calls");
+        QTest::addColumn<bool>("fails");
+        using O = WindowHostReply::Outcome;
+        QTest::newRow("no role") << int(KioskRole::none) << int(O::done)
+                                 << "Kiosk window: normal window - no match" << false << false;
+        QTest::newRow("ingate done") << int(KioskRole::ingate) << int(O::done)
+                                     << "Kiosk window: kiosk mode (Ingate (red box))" << true << false;
+        QTest::newRow("outgate done") << int(KioskRole::outgate) << int(O::done)
+                                      << "Kiosk window: kiosk mode (Outgate (white box))" << true << false;
+        QTest::newRow("no handler") << int(KioskRole::ingate) << int(O::noHandler) << "" << true << false;
+        QTest::newRow("platform error") << int(KioskRole::outgate) << int(O::platformError)
+                                        << "Kiosk window: could not enter kiosk mode: denied" << true << false;
+        QTest::newRow("other error") << int(KioskRole::outgate) << int(O::otherError) << "" << true << true;
+    }
+
+    void kioskWindow()
+    {
+        QFETCH(int, role);
+        QFETCH(int, outcome);
+        QFETCH(QString, logLine);
+        QFETCH(bool, calls);
+        QFETCH(bool, fails);
+        LogCapture log;
+        FakeHost host;
+        host.reply = WindowHostReply{WindowHostReply::Outcome(outcome), "denied"};
+        const QString error = await(KioskWindow::applyFor(identity(KioskRole(role), "no match"), &host));
+        QCOMPARE(!error.isEmpty(), fails);
+        QCOMPARE(host.calls, calls ? QStringList({"kiosk_window/enterKioskMode"}) : QStringList());
+        const QStringList lines = log.lines("kiosk.gate");
+        if (logLine.isEmpty())
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join('|')));
+        else
+            QCOMPARE(lines, QStringList({logLine}));
+    }
+
+    void gateLogKeepsOneLinePerEvent()
+    {
+        QCOMPARE(GateLog::escape("pass\nGate: forged\r\t\\x\x01"), QString("pass\\nGate: forged\\r\\t\\\\x\\u0001"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
