@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, answers);
         QFETCH(QString, message);
         QFETCH(QStringList, asked);
-        AppState state;
+        AppState state(nullptr);
         state.updateSteamshipLines(lines(lineCodes));
         FakeBackend backend{.answers = answers};
         const std::optional<QString> result =
@@ -159,7 +159,7 @@ private Q_SLOTS:
     // A failed answer is not remembered: the next check asks again.
     void failedAnswerIsAskedAgain()
     {
-        AppState state;
+        AppState state(nullptr);
         state.updateSteamshipLines(lines({"MSC"}));
         const QJsonArray rows{row("A", "EMPTY", "MSC", "R1")};
         FakeBackend backend;
@@ -176,7 +176,7 @@ private Q_SLOTS:
     // A fetcher that throws counts as a failed request, not as the end of the kiosk.
     void throwingFetcherIsAFailedRequest()
     {
-        AppState state;
+        AppState state(nullptr);
         state.updateSteamshipLines(lines({"MSC"}));
         const ContainerSubmissionValidator::ReferenceFetcher throwing = [](QString) -> QCoro::Task<QJsonValue> {
             throw std::runtime_error("connection reset");
