@@ -23,7 +23,9 @@ QCoro::Task<CommandRun> SystemCommandRunner::run(QString program, QStringList ar
 {
     CommandRun outcome;
     const QString path = _paths.value(program);
-    if (path.isEmpty() || !QFileInfo(path).isExecutable()) {
+    // Only a full path counts: a bare name would be looked up where anyone may put a program.
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isAbsolute() || !file.isExecutable()) {
         outcome.error = program + QStringLiteral(" is not available on this system");
         co_return outcome;
     }

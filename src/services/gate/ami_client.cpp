@@ -2,8 +2,8 @@
 #include "ami_client.h"
 
 #include "gate_log.h"
+#include "one_shot.h"
 
-#include <QCoroAbstractSocket>
 #include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -30,25 +30,6 @@ public:
 
     End ended = End::none;
     AmiMessage message;
-    QTimer timer;
-
-Q_SIGNALS:
-    void done();
-};
-
-// Ends a connect attempt at the first of: connected, a socket error, the time limit.
-class ConnectWait : public QObject
-{
-    Q_OBJECT
-public:
-    ConnectWait(QTcpSocket *socket, std::chrono::milliseconds limit)
-    {
-        QObject::connect(socket, &QTcpSocket::connected, this, &ConnectWait::done);
-        QObject::connect(socket, &QTcpSocket::errorOccurred, this, &ConnectWait::done);
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, this, &ConnectWait::done);
-        timer.start(limit);
-    }
     QTimer timer;
 
 Q_SIGNALS:
@@ -131,9 +112,11 @@ QCoro::Task<> AmiClient::connect()
     QPointer guard(this);
     {
         // A refused or unreachable exchange ends the wait at once, not at the limit.
-        ConnectWait wait(socket, _timeout);
+        OneShot wait(_timeout);
+        QObject::connect(socket, &QTcpSocket::connected, &wait, [&wait] { wait.finish(true); });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, &wait, [&wait] { wait.finish(false); });
         socket->connectToHost(_host, quint16(_port));
-        co_await qCoro(&wait, &ConnectWait::done);
+        co_await wait.wait();
     }
     if (!guard)
         throw SocketError(closedText());
@@ -392,19 +375,27 @@ QCoro::Task<> AmiClient::close()
         QObject::disconnect(_subscription);
         socket->flush();
         if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
-            const auto written = co_await qCoro(socket).waitForBytesWritten(_closeWait);
+            OneShot flushed(_closeWait);
+            QObject::connect(socket, &QTcpSocket::bytesWritten, &flushed, [&flushed, socket] {
+                if (socket->bytesToWrite() == 0)
+                    flushed.finish(true);
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, &flushed, [&flushed] { flushed.finish(false); });
+            const bool written = co_await flushed.wait();
             if (!guard)
                 co_return;
             if (!written)
                 error = QStringLiteral("the last bytes did not go out within %1 ms").arg(_closeWait.count());
         }
         if (error.isEmpty() && socket->state() != QAbstractSocket::UnconnectedState) {
+            OneShot closed(_closeWait);
+            QObject::connect(socket, &QTcpSocket::disconnected, &closed, [&closed] { closed.finish(true); });
             socket->disconnectFromHost();
             if (socket->state() != QAbstractSocket::UnconnectedState) {
-                const bool closed = co_await qCoro(socket).waitForDisconnected(_closeWait);
+                const bool ended = co_await closed.wait();
                 if (!guard)
                     co_return;
-                if (!closed)
+                if (!ended)
                     error = QStringLiteral("the connection did not close within %1 ms").arg(_closeWait.count());
             }
         }

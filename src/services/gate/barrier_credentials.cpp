@@ -35,17 +35,20 @@ BarrierCredentials BarrierCredentials::fromSettings()
     return c;
 }
 
-const BarrierCredentials &BarrierCredentials::current()
+BarrierCredentials BarrierCredentials::current()
 {
-    auto &s = slot();
-    if (!s)
-        s = fromSettings();
-    return *s;
+    const auto &s = slot();
+    return s ? *s : fromSettings();
 }
 
 void BarrierCredentials::setCurrent(const BarrierCredentials &credentials)
 {
     slot() = credentials;
+}
+
+void BarrierCredentials::clearCurrent()
+{
+    slot().reset();
 }
 
 bool BarrierCredentials::isPlaceholder(const QString &value)

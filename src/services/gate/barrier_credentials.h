@@ -18,9 +18,12 @@ struct BarrierCredentials
     // Host and user from the build, secret and tone code from the installation settings.
     static BarrierCredentials fromSettings();
 
-    // The process-wide values: fromSettings() on first use, unless replaced.
-    static const BarrierCredentials &current();
+    // The values the barrier controller calls with: those set by setCurrent(), else
+    // fromSettings() (so they follow InstallationSettings::setCurrent()).
+    static BarrierCredentials current();
     static void setCurrent(const BarrierCredentials &credentials);
+    // Back to fromSettings().
+    static void clearCurrent();
 
     // True when host, secret and tone code are all set to real values. The user is not
     // looked at: the exchange rejects a wrong one with a clear answer.
