@@ -25,4 +25,7 @@ QString GateLog::escape(const QString &line)
     return out;
 }
 
-void GateLog::log(const QString &line) { qCInfo(lcGate).noquote() << escape(line); }
+void GateLog::log(const QString &line)
+{
+    qCInfo(lcGate).noquote() << escape(line);
+}

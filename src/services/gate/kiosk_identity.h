@@ -1,11 +1,18 @@
-// The kiosk's gate role (in-gate, out-gate or none), decided once at start-up.
+// The kiosk's gate role (in-gate, out-gate or none), decided once at start-up from the
+// hardware addresses of its network adapters, and published as an observable value.
 #pragma once
 
+#include "barrier_config.h"
+
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QCoroTask>
+#include <chrono>
+#include <optional>
+
+class AdapterCommandRunner;
 
 enum class KioskRole { ingate, outgate, none };
 
@@ -14,6 +21,22 @@ struct NetworkAdapter
     QString name;
     QString macAddress;       // normalised AA-BB-CC-DD-EE-FF, empty when absent
     QString permanentAddress; // normalised, empty when absent
+
+    // The present addresses, MAC address first, one entry when both are equal.
+    QStringList addresses() const;
+    // "name: mac (hw permanent)"; "no address" without a MAC address; the hardware part
+    // only when it differs.
+    QString toString() const;
+};
+
+// Where the role lists and the override come from: the build settings on a kiosk.
+struct KioskRoleSettings
+{
+    QStringList ingateMacs;  // kioskIngateMacs
+    QStringList outgateMacs; // kioskOutgateMacs
+    QString roleOverride;    // kioskRoleOverride, empty when not set
+
+    static KioskRoleSettings fromBuild();
 };
 
 struct KioskIdentity
@@ -23,21 +46,42 @@ struct KioskIdentity
     QString reason;
     QList<NetworkAdapter> adapters;
 
-    // The identity before resolve() has run.
+    // The identity before resolve() has run: no role, "not resolved yet".
     static KioskIdentity unresolved();
 
-    // Decides the role once and publishes it; later calls return the cached identity.
+    // Decides the role once (with the system's adapter commands and the build settings)
+    // and publishes it; later calls return the same identity without reading anything.
     static QCoro::Task<KioskIdentity> resolve();
 
     // The observable current identity.
     static class KioskIdentityListenable *currentListenable();
+
+    // Lists the adapters: the first command, else the fallback; never fails.
+    static QCoro::Task<QList<NetworkAdapter>> readAdapters(AdapterCommandRunner *runner,
+                                                           std::chrono::milliseconds limit = std::chrono::seconds(10));
+    static QList<NetworkAdapter> parseNetAdapter(const QString &output);
+    static QList<NetworkAdapter> parseGetmac(const QString &output);
+
+    // Every address written as six pairs with hyphens or colons, normalised.
+    static QStringList normalizeAll(const QString &text);
+    // One address in any spelling of twelve hex digits; empty when it is none (or all zero).
+    static QString normalizeOne(const QString &text);
+    static QStringList addressesOf(const QList<NetworkAdapter> &adapters);
+    static bool isLocallyAdministered(const QString &address);
+
+    // The first rule that applies: override, both lists, in-gate, out-gate, nothing
+    // configured, no match, nothing readable.
+    static KioskIdentity decide(const QList<NetworkAdapter> &adapters, const QStringList &ingateSet,
+                                const QStringList &addresses, const QStringList &outgateSet,
+                                const QString &roleOverride);
 };
 
-// Observable holder of the current identity.
+// Observable holder of an identity.
 class KioskIdentityListenable : public QObject
 {
     Q_OBJECT
 public:
+    KioskIdentityListenable() : _value(KioskIdentity::unresolved()) {}
     KioskIdentity value() const { return _value; }
     void setValue(const KioskIdentity &identity);
 
@@ -45,10 +89,31 @@ Q_SIGNALS:
     void changed();
 
 private:
-    friend struct KioskIdentity;
-    KioskIdentityListenable() : _value(KioskIdentity::unresolved()) {}
     KioskIdentity _value;
 };
 
-// The log label of a role: "Ingate (red box)", "Outgate (white box)", "none".
+// Resolves an identity once from the given commands and settings into target.
+class KioskIdentityResolver
+{
+public:
+    KioskIdentityResolver(AdapterCommandRunner *runner, KioskRoleSettings settings, KioskIdentityListenable *target);
+    QCoro::Task<KioskIdentity> resolve();
+
+private:
+    AdapterCommandRunner *_runner;
+    KioskRoleSettings _settings;
+    KioskIdentityListenable *_target;
+    std::optional<KioskIdentity> _detected;
+};
+
+// The arm a role opens and its label in log lines and reasons.
+struct KioskRoleArm
+{
+    // Entrance for in-gate, exit for out-gate, none otherwise.
+    static std::optional<BarrierArm> arm(KioskRole role);
+    // "Ingate (red box)", "Outgate (white box)", "no role".
+    static QString label(KioskRole role);
+};
+
+// The log label of a role (KioskRoleArm::label).
 QString kioskRoleLabel(KioskRole role);

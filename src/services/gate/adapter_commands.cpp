@@ -1,0 +1,62 @@
+// Runs the system commands that list the network adapters.
+#include "adapter_commands.h"
+
+#include <QCoroProcess>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+SystemCommandRunner::SystemCommandRunner(QHash<QString, QString> paths) : _paths(std::move(paths)) {}
+
+QHash<QString, QString> SystemCommandRunner::standardPaths()
+{
+#ifdef Q_OS_WIN
+    return {{QStringLiteral("powershell"), QStringLiteral("C:/Windows/System32/WindowsPowerShell/v1.0/powershell.exe")},
+            {QStringLiteral("getmac"), QStringLiteral("C:/Windows/System32/getmac.exe")}};
+#else
+    return {};
+#endif
+}
+
+QCoro::Task<CommandRun> SystemCommandRunner::run(QString program, QStringList arguments,
+                                                 std::chrono::milliseconds limit)
+{
+    CommandRun outcome;
+    const QString path = _paths.value(program);
+    // Only a full path counts: a bare name would be looked up where anyone may put a program.
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isAbsolute() || !file.isExecutable()) {
+        outcome.error = program + QStringLiteral(" is not available on this system");
+        co_return outcome;
+    }
+    const QDeadlineTimer deadline(limit);
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    const bool started = co_await qCoro(process).waitForStarted(limit);
+    if (!started) {
+        outcome.error = program + QStringLiteral(" could not be started: ") + process.errorString();
+        co_return outcome;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+    bool finished = false;
+    if (left > std::chrono::milliseconds::zero())
+        finished = co_await qCoro(process).waitForFinished(left);
+    if (!finished) {
+        // A hung listing must not keep running beside the kiosk.
+        process.kill();
+        co_await qCoro(process).waitForFinished(std::chrono::milliseconds(1000));
+        outcome.error = program + QStringLiteral(" did not end within %1 ms and was stopped").arg(limit.count());
+        co_return outcome;
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
+        outcome.error = program + QStringLiteral(" crashed: ") + process.errorString();
+        co_return outcome;
+    }
+    outcome.ended = true;
+    outcome.exitCode = process.exitCode();
+    outcome.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
+    co_return outcome;
+}
