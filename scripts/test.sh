@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Make moc look again at every header: new Q_OBJECT headers are otherwise missed
+# by an existing build folder.
+[ -d build-test ] && find build-test -path '*_autogen/timestamp' -delete
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIOSK_BUILD_TESTS=ON -DKIOSK_SANITIZE=ON >/dev/null
 cmake --build build-test
 export QT_QPA_PLATFORM=offscreen
