@@ -185,9 +185,11 @@ QCoro::Task<AppUpdateResult> AppUpdateService::checkAndInstallLatest()
         }
         throw UpdateError("the updater answered an unknown status");
     } catch (const std::exception &e) {
-        qCWarning(lcUpdate).noquote() << "Update check failed while" << step << ":" << QString::fromUtf8(e.what());
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("Update check failed while %1: %2").arg(QLatin1String(step), QString::fromUtf8(e.what()));
     } catch (...) {
-        qCWarning(lcUpdate).noquote() << "Update check failed while" << step << ": unknown error";
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("Update check failed while %1: unknown error").arg(QLatin1String(step));
     }
     if (!guard)
         co_return AppUpdateResult::failed;

@@ -46,7 +46,7 @@ void PatchLauncher::applyStaged()
                 qCWarning(lcUpdate) << "Could not record patch" << *staged << "as current; it is dropped";
             }
         } else {
-            qCWarning(lcUpdate).noquote() << "Dropped staged patch" << *staged << ":" << why;
+            qCWarning(lcUpdate).noquote() << QStringLiteral("Dropped staged patch %1: %2").arg(*staged).arg(why);
         }
         _store.writeStaged(std::nullopt);
     }
@@ -60,7 +60,7 @@ void PatchLauncher::applyStaged()
 
 void PatchLauncher::rollBack(int failed, const QString &why)
 {
-    qCWarning(lcUpdate).noquote() << "Rolling back patch" << failed << ":" << why;
+    qCWarning(lcUpdate).noquote() << QStringLiteral("Rolling back patch %1: %2").arg(failed).arg(why);
     _failed.insert(failed);
     PatchStoreState state = _store.readState();
     if (state.current == failed) {

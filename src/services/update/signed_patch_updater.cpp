@@ -49,7 +49,7 @@ QCoro::Task<Fetched> fetch(QNetworkAccessManager *nam, QUrl url, const UpdaterCo
     bool stopped = false;
     QObject context;
     const auto drain = [&] {
-        if (stopped)
+        if (stopped || !reply->isOpen())
             return;
         const QByteArray chunk = reply->readAll();
         if (chunk.isEmpty())
