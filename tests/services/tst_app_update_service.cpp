@@ -3,6 +3,7 @@
 // the restart with its failure texts and its wait for a free kiosk.
 #include "app_update_service.h"
 #include "log_capture.h"
+#include "quick_harness.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>
@@ -376,7 +377,25 @@ private Q_SLOTS:
         QVERIFY(rig.restartNow().success);
         QCOMPARE(rig.restart->calls, 1);
     }
+
+    void theKioskServiceIsReadableFromQml()
+    {
+        // This build has no update address or key: the updater is not installed.
+        QuickHarness h;
+        QQuickItem *item = h.loadItem("Item { property string phase: AppUpdateService.phaseName\n"
+                                      "  property string label: AppUpdateService.nextPatchLabel\n"
+                                      "  property bool available: AppUpdateService.isAvailable\n"
+                                      "  Component.onCompleted: AppUpdateService.restartAllowed = true }");
+        QVERIFY2(item, qPrintable(h.errors()));
+        QCOMPARE(item->property("phase").toString(), QStringLiteral("idle"));
+        QCOMPARE(item->property("label").toString(), QString());
+        QCOMPARE(item->property("available").toBool(), false);
+        QVERIFY(AppUpdateService::instance()->restartAllowed());
+
+        QCOMPARE(QCoro::waitFor(AppUpdateService::instance()->checkAndInstallLatest()), AppUpdateResult::unavailable);
+        QCOMPARE(item->property("phase").toString(), QStringLiteral("unavailable"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestAppUpdateService)
+QTEST_MAIN(TestAppUpdateService)
 #include "tst_app_update_service.moc"

@@ -2,6 +2,7 @@
 #include "fake_update_server.h"
 
 #include <QSslSocket>
+#include <memory>
 
 namespace {
 const QString basePath = QStringLiteral("/updates/");
@@ -59,8 +60,7 @@ void FakeUpdateServer::serve(QSslSocket *socket)
     if (!socket)
         return;
     socket->setParent(this);
-    auto *buffer = new QByteArray;
-    connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+    auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     const auto handle = [this, socket, buffer] {
         buffer->append(socket->readAll());

@@ -3,15 +3,72 @@
 
 #include "log.h"
 
-#include <QCoroProcess>
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <chrono>
+#include <functional>
+#include <memory>
+
+namespace {
+struct DeleteLater
+{
+    void operator()(QObject *o) const { o->deleteLater(); }
+};
+
+// QProcess::stateChanged is a private signal, which cannot be awaited as it stands.
+class StateRelay : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StateRelay(QProcess *process) { connect(process, &QProcess::stateChanged, this, &StateRelay::changed); }
+Q_SIGNALS:
+    void changed();
+};
+
+// Waits until done() holds or ms pass (ms < 0: no limit); answers done(). Follows the
+// process's state changes, then leaves the signal's emission before going on.
+QCoro::Task<bool> waitForState(QProcess *process, std::function<bool()> done, int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::unique_ptr<StateRelay, DeleteLater> relay(new StateRelay(process));
+    while (!done()) {
+        const qint64 left = ms < 0 ? -1 : ms - elapsed.elapsed();
+        if (ms >= 0 && left <= 0)
+            break;
+        co_await qCoro(relay.get(), &StateRelay::changed, std::chrono::milliseconds(left));
+    }
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return done();
+}
+
+// Answers the process id once it runs, 0 when it did not start. The id is taken as the
+// process starts: a short-lived kiosk may have ended again by the time this returns.
+QCoro::Task<qint64> waitStarted(QProcess *process, int ms)
+{
+    auto pid = std::make_shared<qint64>(0);
+    std::function<bool()> leftStarting = [process, pid] {
+        if (process->state() == QProcess::Running)
+            *pid = process->processId();
+        return process->state() != QProcess::Starting;
+    };
+    co_await waitForState(process, std::move(leftStarting), ms);
+    co_return process->error() == QProcess::FailedToStart ? 0 : *pid;
+}
+
+QCoro::Task<bool> waitFinished(QProcess *process, int ms)
+{
+    std::function<bool()> ended = [process] { return process->state() == QProcess::NotRunning; };
+    const bool finished = co_await waitForState(process, std::move(ended), ms);
+    co_return finished;
+}
+} // namespace
 
 PatchLauncher::PatchLauncher(LauncherConfig config, QObject *parent)
     : QObject(parent), _config(std::move(config)), _store(_config.storeRoot)
@@ -79,6 +136,8 @@ void PatchLauncher::rollBack(int failed, const QString &why)
 QCoro::Task<int> PatchLauncher::run()
 {
     QPointer guard(this);
+    // The kiosk writes its health report and stages patches here.
+    QDir().mkpath(_store.root());
     for (;;) {
         applyStaged();
         const int code = co_await runCurrent();
@@ -112,7 +171,9 @@ QCoro::Task<int> PatchLauncher::runCurrent()
         const bool onTrial = patch && state.trial == patch;
 
         QFile::remove(_store.healthFile());
-        QProcess process;
+        // Deleted later: the awaits below resume from inside the process's own signals.
+        std::unique_ptr<QProcess, DeleteLater> owned(new QProcess);
+        QProcess &process = *owned;
         process.setProgram(program);
         process.setArguments(_config.arguments);
         process.setWorkingDirectory(QFileInfo(program).absolutePath());
@@ -122,10 +183,10 @@ QCoro::Task<int> PatchLauncher::runCurrent()
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.setInputChannelMode(QProcess::ForwardedInputChannel);
         process.start();
-        const bool started = co_await qCoro(process).waitForStarted(_config.startTimeoutMs);
+        const qint64 pid = co_await waitStarted(owned.get(), _config.startTimeoutMs);
         if (!guard)
             co_return failedToStartExitCode;
-        if (!started) {
+        if (pid == 0) {
             if (patch) {
                 rollBack(*patch, QStringLiteral("its kiosk did not start: ") + process.errorString());
                 continue;
@@ -136,14 +197,14 @@ QCoro::Task<int> PatchLauncher::runCurrent()
         qCInfo(lcUpdate).noquote() << "Started the kiosk"
                                    << (patch ? QStringLiteral("of patch %1").arg(*patch)
                                              : QStringLiteral("of the base release"));
-        Q_EMIT kioskStarted(process.processId(), program);
+        Q_EMIT kioskStarted(pid, program);
 
         if (onTrial) {
-            const bool healthy = co_await waitHealthy(&process);
+            const bool healthy = co_await waitHealthy(owned.get(), pid);
             if (!guard)
                 co_return failedToStartExitCode;
             if (!healthy) {
-                co_await stop(&process);
+                co_await stop(owned.get());
                 if (!guard)
                     co_return failedToStartExitCode;
                 rollBack(*patch, QStringLiteral("its kiosk did not report healthy in time"));
@@ -156,7 +217,7 @@ QCoro::Task<int> PatchLauncher::runCurrent()
         }
 
         if (process.state() != QProcess::NotRunning)
-            co_await qCoro(process).waitForFinished(-1);
+            co_await waitFinished(owned.get(), -1);
         if (!guard)
             co_return failedToStartExitCode;
         if (process.exitStatus() == QProcess::CrashExit) {
@@ -167,10 +228,10 @@ QCoro::Task<int> PatchLauncher::runCurrent()
     }
 }
 
-QCoro::Task<bool> PatchLauncher::waitHealthy(QProcess *process)
+QCoro::Task<bool> PatchLauncher::waitHealthy(QProcess *process, qint64 processId)
 {
     QPointer guard(this);
-    const QByteArray pid = QByteArray::number(process->processId());
+    const QByteArray pid = QByteArray::number(processId);
     QElapsedTimer elapsed;
     elapsed.start();
     for (;;) {
@@ -190,8 +251,11 @@ QCoro::Task<> PatchLauncher::stop(QProcess *process)
     if (process->state() == QProcess::NotRunning)
         co_return;
     process->terminate();
-    if (co_await qCoro(*process).waitForFinished(_config.stopGraceMs))
+    const bool ended = co_await waitFinished(process, _config.stopGraceMs);
+    if (ended)
         co_return;
     process->kill();
-    co_await qCoro(*process).waitForFinished(_config.stopGraceMs);
+    co_await waitFinished(process, _config.stopGraceMs);
 }
+
+#include "patch_launcher.moc"

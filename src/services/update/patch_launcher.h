@@ -51,7 +51,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<int> runCurrent();
-    QCoro::Task<bool> waitHealthy(QProcess *process);
+    QCoro::Task<bool> waitHealthy(QProcess *process, qint64 processId);
     QCoro::Task<> stop(QProcess *process);
     void rollBack(int failed, const QString &why);
 
