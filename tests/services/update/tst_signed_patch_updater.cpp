@@ -35,6 +35,7 @@ enum class Case {
     wrongRelease,
     equalPatch,
     olderPatch,
+    rolledBackPatch,
     longerFile,
     shorterFile,
     fileOverLimit,
@@ -162,6 +163,8 @@ private Q_SLOTS:
         QTest::newRow("equal patch number")
             << Case::equalPatch << AppUpdateResult::alreadyRunningLatest << "Updater status: upToDate";
         QTest::newRow("older patch number") << Case::olderPatch << failed << "refused patch 4: it is older";
+        QTest::newRow("patch rolled back before")
+            << Case::rolledBackPatch << AppUpdateResult::alreadyRunningLatest << "Updater status: upToDate";
         QTest::newRow("longer file than listed")
             << Case::longerFile << failed << "qml/Extra.qml is larger than its manifest says";
         QTest::newRow("shorter file than listed")
@@ -187,6 +190,8 @@ private Q_SLOTS:
         writePatchInto(store, TestPatch::withProgram(release, current, programScript), _key);
         PatchStoreState running;
         running.current = current;
+        if (scenario == Case::rolledBackPatch)
+            running.refused = 4;
         QVERIFY(store.writeState(running));
         const QStringList storeBefore = everyPathBelow(store.root());
         const QByteArray stateBefore = readFile(store.root() + QStringLiteral("/state.json"));
