@@ -1,0 +1,20 @@
+// A throwaway certificate authority and a server certificate for 127.0.0.1, made with
+// the openssl tool when first asked for, so no key is kept in the repository.
+#pragma once
+
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+
+struct TestTls
+{
+    QSslCertificate ca;
+    QSslCertificate serverCertificate;
+    QSslKey serverKey;
+    QString error; // why it could not be made; empty when ready
+
+    bool ok() const { return error.isEmpty(); }
+
+    // Made once per test process.
+    static const TestTls &shared();
+};
