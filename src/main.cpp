@@ -1,6 +1,8 @@
 // Start-up of the gate kiosk.
+#include "after_frame.h"
 #include "fonts.h"
 #include "installation_settings.h"
+#include "launcher_restart.h"
 #include "log.h"
 #include "startup.h"
 #include "window_host.h"
@@ -44,6 +46,8 @@ QCoro::Task<> boot(QQmlApplicationEngine *engine)
         auto *host = static_cast<QuickWindowHost *>(WindowHost::instance());
         host->attach(window);
         host->show();
+        // Tells the launcher (when it started us) that this patch came up.
+        AfterFrame::run(window, window, [] { KioskHealth::reportHealthy(); });
         if (qEnvironmentVariableIsSet("GATE_KIOSK_BENCH_FIRST_FRAME")) {
             // For bench/startup.sh: one line once the chooser has been drawn.
             QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
