@@ -6,6 +6,7 @@
 #include "log.h"
 
 #include <QCoroNetworkReply>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -13,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -66,12 +68,6 @@ bool isTransportError(QNetworkReply::NetworkError e)
     return e == QNetworkReply::ProtocolUnknownError || e == QNetworkReply::ProtocolFailure;
 }
 
-struct Exchange
-{
-    bool refusedRedirect = false;
-    QUrl refusedTarget;
-    bool deadlineHit = false;
-};
 } // namespace
 
 const char *httpMethodText(HttpMethod method)
@@ -159,7 +155,7 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
         out.error = QStringLiteral("no backend address is configured");
         co_return out;
     }
-    const QUrl url = urlFor(endpoint);
+    QUrl url = urlFor(endpoint);
     if (!url.isValid()) {
         out.failure = BackendReply::Failure::Format;
         out.error = QStringLiteral("the request address cannot be parsed");
@@ -174,81 +170,106 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
         warned = true;
     }
 
-    const bool withBody = jsonBody.has_value() && (method == HttpMethod::Post || method == HttpMethod::Put);
-    QNetworkRequest request(url);
-    request.setRawHeader("Content-Type",
-                         withBody ? QByteArrayLiteral("application/json; charset=utf-8") : "application/json");
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Authorization", "Bearer " + settings.backendCredential.reveal().toUtf8());
-    request.setSslConfiguration(sslConfiguration());
-    // Each redirect is checked below so the credential never leaves the backend's origin.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setTransferTimeout(gIdleTimeoutMs);
-
     // A client of its own per request: a failed TLS handshake or a stale connection of
     // one call never affects the next.
     std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> manager(
         new QNetworkAccessManager, [](QNetworkAccessManager *m) { m->deleteLater(); });
-    QNetworkReply *reply = nullptr;
-    const QByteArray body = withBody ? *jsonBody : QByteArray();
-    switch (method) {
-    case HttpMethod::Get:
-        reply = manager->get(request);
-        break;
-    case HttpMethod::Post:
-        reply = manager->post(request, body);
-        break;
-    case HttpMethod::Put:
-        reply = manager->put(request, body);
-        break;
-    case HttpMethod::Delete:
-        reply = manager->deleteResource(request);
-        break;
-    }
 
-    auto exchange = std::make_shared<Exchange>();
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, base, exchange](const QUrl &target) {
-        if (sameOrigin(base, target)) {
-            Q_EMIT reply->redirectAllowed();
-            return;
+    HttpMethod verb = method;
+    std::optional<QByteArray> body =
+        jsonBody && (method == HttpMethod::Post || method == HttpMethod::Put) ? jsonBody : std::nullopt;
+    QElapsedTimer clock;
+    clock.start();
+    // Redirects are followed here, not by Qt, so that each hop is checked against the
+    // backend's origin before anything (the credential above all) is sent to it.
+    for (int hop = 0;; ++hop) {
+        QNetworkRequest request(url);
+        request.setRawHeader("Content-Type",
+                             body ? QByteArrayLiteral("application/json; charset=utf-8") : "application/json");
+        request.setRawHeader("Accept", "application/json");
+        request.setRawHeader("Authorization", "Bearer " + settings.backendCredential.reveal().toUtf8());
+        request.setSslConfiguration(sslConfiguration());
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setTransferTimeout(gIdleTimeoutMs);
+
+        QNetworkReply *reply = nullptr;
+        switch (verb) {
+        case HttpMethod::Get:
+            reply = manager->get(request);
+            break;
+        case HttpMethod::Post:
+            reply = manager->post(request, body.value_or(QByteArray()));
+            break;
+        case HttpMethod::Put:
+            reply = manager->put(request, body.value_or(QByteArray()));
+            break;
+        case HttpMethod::Delete:
+            reply = manager->deleteResource(request);
+            break;
         }
-        exchange->refusedRedirect = true;
-        exchange->refusedTarget = target;
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
-    if (deadlineMs > 0) {
-        QTimer::singleShot(deadlineMs, reply, [reply, exchange] {
-            exchange->deadlineHit = true;
-            reply->abort();
-        });
-    }
+        auto deadlineHit = std::make_shared<bool>(false);
+        if (deadlineMs > 0) {
+            const int left = std::max<qint64>(1, deadlineMs - clock.elapsed());
+            QTimer::singleShot(left, reply, [reply, deadlineHit] {
+                *deadlineHit = true;
+                reply->abort();
+            });
+        }
 
-    co_await reply;
+        co_await reply;
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
-    if (exchange->refusedRedirect) {
-        out.failure = BackendReply::Failure::Client;
-        out.error = QStringLiteral("refused a redirect to another origin (%1)")
-                        .arg(exchange->refusedTarget.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString());
-    } else if (exchange->deadlineHit) {
-        out.failure = BackendReply::Failure::Client;
-        out.error = QStringLiteral("no complete answer within %1 ms").arg(deadlineMs);
-    } else if (error == QNetworkReply::OperationCanceledError) {
-        // Only the transfer time-out cancels a reply that we did not abort ourselves.
-        out.failure = BackendReply::Failure::Client;
-        out.error = QStringLiteral("nothing received for %1 ms").arg(gIdleTimeoutMs);
-    } else if (isTransportError(error) || !status.isValid()) {
-        out.failure = BackendReply::Failure::Client;
-        out.error = reply->errorString();
-    } else {
-        out.status = status.toInt();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QNetworkReply::NetworkError error = reply->error();
+        const QByteArray location = reply->rawHeader("Location");
+        reply->deleteLater();
+        if (*deadlineHit) {
+            out.failure = BackendReply::Failure::Client;
+            out.error = QStringLiteral("no complete answer within %1 ms").arg(deadlineMs);
+            break;
+        }
+        if (error == QNetworkReply::OperationCanceledError) {
+            // Only the transfer time-out cancels a reply that was not aborted here.
+            out.failure = BackendReply::Failure::Client;
+            out.error = QStringLiteral("nothing received for %1 ms").arg(gIdleTimeoutMs);
+            break;
+        }
+        if (isTransportError(error) || !status.isValid()) {
+            out.failure = BackendReply::Failure::Client;
+            out.error = QStringLiteral("%1 (network error %2)").arg(reply->errorString()).arg(int(error));
+            break;
+        }
+        const int code = status.toInt();
+        const bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+        if (redirect && !location.isEmpty()) {
+            const QUrl target = url.resolved(QUrl::fromEncoded(location));
+            if (!target.isValid() || !sameOrigin(base, target)) {
+                out.failure = BackendReply::Failure::Client;
+                out.error =
+                    QStringLiteral("refused a redirect to another origin (%1)")
+                        .arg(target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString());
+                break;
+            }
+            if (hop >= maxRedirects) {
+                out.failure = BackendReply::Failure::Client;
+                out.error = QStringLiteral("more than %1 redirects").arg(maxRedirects);
+                break;
+            }
+            // 307 and 308 repeat the request as it was; the others continue with a GET
+            // (a 301 or 302 after a POST, as every HTTP client does).
+            if (code == 303 || ((code == 301 || code == 302) && verb == HttpMethod::Post)) {
+                verb = HttpMethod::Get;
+                body.reset();
+            }
+            url = target;
+            continue;
+        }
+        out.status = code;
         out.contentType = reply->rawHeader("Content-Type");
         out.body = reply->readAll();
+        break;
     }
     qCDebug(lcApi).noquote() << httpMethodText(method) << url.path() << "->"
                              << (out.answered() ? QString::number(out.status) : out.error);
-    reply->deleteLater();
     co_return out;
 }
 

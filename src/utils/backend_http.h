@@ -35,6 +35,7 @@ struct BackendReply
 namespace BackendHttp {
 
 inline constexpr int defaultIdleTimeoutMs = 60000;
+inline constexpr int maxRedirects = 5;
 
 // The backend base address, ending in "/": the build-time setting; a build without one
 // (development) takes GATE_KIOSK_BACKEND_URL, which the run script points at the local

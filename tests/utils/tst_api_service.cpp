@@ -10,7 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Connectivity)
@@ -231,18 +231,20 @@ private Q_SLOTS:
 
     void redirectsStayOnTheBackendsOrigin_data()
     {
-        QTest::addColumn<bool>("sameOrigin");
-        QTest::newRow("same origin is followed") << true;
-        QTest::newRow("other origin is refused") << false;
+        QTest::addColumn<QString>("to"); // "same", "other" or "loop"
+        QTest::newRow("same origin is followed") << "same";
+        QTest::newRow("other origin is refused") << "other";
+        QTest::newRow("endless redirects give up") << "loop";
     }
 
     void redirectsStayOnTheBackendsOrigin()
     {
-        QFETCH(bool, sameOrigin);
+        QFETCH(QString, to);
         FakeBackend backend;
         FakeBackend other;
         BackendScope scope(backend);
-        const QUrl target = (sameOrigin ? backend.baseUrl() : other.baseUrl()).resolved(QUrl("Dispatch/New"));
+        const QUrl origin = to == "other" ? other.baseUrl() : backend.baseUrl();
+        const QUrl target = origin.resolved(QUrl(to == "loop" ? "Dispatch/Old" : "Dispatch/New"));
         backend.on("Dispatch/Old", FakeResponse::redirect(target, 307));
         backend.on("Dispatch/New", FakeResponse::json(js(R"({"success":true})")));
         other.on("Dispatch/New", FakeResponse::json(js(R"({"success":true})")));
@@ -250,11 +252,14 @@ private Q_SLOTS:
         const QJsonValue result = QCoro::waitFor(api("Dispatch/Old", "POST", js(R"({"driverId":1})")));
         QTest::qWait(50);
         QVERIFY(other.requests().isEmpty());
-        if (sameOrigin) {
+        if (to == "same") {
             QCOMPARE(result, js(R"({"success":true})"));
             QCOMPARE(backend.requests().size(), 2);
-            QCOMPARE(backend.lastRequest().path, QStringLiteral("Dispatch/New"));
-            QCOMPARE(backend.lastRequest().header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
+            const FakeRequest followed = backend.lastRequest();
+            QCOMPARE(followed.path, QStringLiteral("Dispatch/New"));
+            QCOMPARE(followed.method, QByteArray("POST"));
+            QCOMPARE(followed.json(), js(R"({"driverId":1})"));
+            QCOMPARE(followed.header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
         } else {
             QCOMPARE(result, js(R"({"success":false})"));
             QCOMPARE(overlay.events, withToast("Client error. Please try again"));
@@ -289,16 +294,17 @@ private Q_SLOTS:
 
     void nothingListeningIsAClientError()
     {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 port = closed.serverPort();
-        closed.close();
         FakeBackend backend;
         BackendScope scope(backend);
-        BackendHttp::setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+        // A port held by a bound socket that does not listen: connecting to it is refused,
+        // and no other server can take it meanwhile.
+        QTcpSocket holder;
+        QVERIFY(holder.bind(QHostAddress::LocalHost, 0));
+        BackendHttp::setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(holder.localPort())));
         OverlayEvents overlay;
         QCOMPARE(QCoro::waitFor(api("Equipment/Lookup", "GET")), js(R"({"success":false})"));
         QCOMPARE(overlay.events, withToast("Client error. Please try again"));
+        QVERIFY(backend.requests().isEmpty());
     }
 
     void httpsTrustsOnlyTheConfiguredCa_data()
