@@ -159,7 +159,7 @@ private Q_SLOTS:
         ConfigApiService::setRandomSource({});
     }
 
-    void eachOperationReachesTheBackendAsSpecified_data()
+    void eachOperationReachesItsEndpoint_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QByteArray>("method");
@@ -239,7 +239,7 @@ private Q_SLOTS:
             js(R"(["MSCU1234565"])"));
     }
 
-    void eachOperationReachesTheBackendAsSpecified()
+    void eachOperationReachesItsEndpoint()
     {
         QFETCH(QString, operation);
         QFETCH(QByteArray, method);
