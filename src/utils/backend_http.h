@@ -1,0 +1,66 @@
+// The one road to the backend: base address, bearer credential, verified TLS with the
+// installation's optional private CA, redirects kept on the backend's origin, and a
+// time-out when nothing arrives. api and the gate's direct calls both send through it.
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+enum class HttpMethod { Get, Post, Put, Delete };
+
+// "GET", "post", ... to a method; nullopt for anything else.
+std::optional<HttpMethod> httpMethodFromText(const QString &text);
+const char *httpMethodText(HttpMethod method);
+
+struct BackendReply
+{
+    enum class Failure {
+        None,   // an answer with a status arrived in full
+        Client, // no connection, broken transfer, TLS, refused redirect, time-out
+        Format, // the request address cannot be parsed
+    };
+    Failure failure = Failure::None;
+    int status = 0;
+    QByteArray contentType; // the answer's Content-Type header, as sent
+    QByteArray body;
+    QString error; // why it failed, for the debug log; never holds a secret
+
+    bool answered() const { return failure == Failure::None; }
+};
+
+namespace BackendHttp {
+
+inline constexpr int defaultIdleTimeoutMs = 60000;
+inline constexpr int maxRedirects = 5;
+
+// The backend base address, ending in "/": the build-time setting; a build without one
+// (development) takes GATE_KIOSK_BACKEND_URL, which the run script points at the local
+// simulator. setBaseUrl overrides both (tests); an empty URL restores them.
+QUrl baseUrl();
+void setBaseUrl(const QUrl &url);
+
+// How long a request may receive nothing before it is given up (tests shorten it);
+// 0 restores the default.
+int idleTimeoutMs();
+void setIdleTimeoutMs(int ms);
+
+// The base address followed by endpoint; invalid when the result is not a URL.
+QUrl urlFor(const QString &endpoint);
+
+// Same scheme, host and port.
+bool sameOrigin(const QUrl &a, const QUrl &b);
+
+// The system's trusted CAs plus the installation's private CA file, peer always verified.
+QSslConfiguration sslConfiguration();
+
+// Sends one request to endpoint with the three backend headers. jsonBody goes out only
+// with Post and Put, as "application/json; charset=utf-8". deadlineMs > 0 bounds the
+// whole exchange; the idle time-out applies to every request.
+QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optional<QByteArray> jsonBody,
+                               int deadlineMs = 0);
+
+} // namespace BackendHttp

@@ -1,0 +1,398 @@
+// A scripted backend for tests on 127.0.0.1.
+#include "fake_backend.h"
+
+#include "backend_http.h"
+#include "connectivity.h"
+#include "json_util.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 300:
+        return "Multiple Choices";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(KIOSK_FIXTURES_DIR "/tls/") + QLatin1String(name);
+}
+} // namespace
+
+// One client connection: reads requests one after the other (keep-alive) and writes
+// the scripted answers.
+class FakeConnection : public QObject
+{
+public:
+    FakeConnection(QTcpSocket *socket, FakeBackend *backend) : QObject(socket), _socket(socket), _backend(backend)
+    {
+        connect(socket, &QTcpSocket::readyRead, this, &FakeConnection::readMore);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    void readMore()
+    {
+        _buffer.append(_socket->readAll());
+        while (!_silent && takeRequest()) {
+        }
+    }
+
+    // Parses one whole request off the buffer and answers it; false when incomplete.
+    bool takeRequest()
+    {
+        const qsizetype end = _buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return false;
+        const QList<QByteArray> lines = _buffer.left(end).split('\n');
+        FakeRequest r;
+        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+        r.method = start.value(0);
+        r.rawTarget = start.value(1);
+        qsizetype length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            r.headers.append({name, value});
+            if (name.compare("content-length", Qt::CaseInsensitive) == 0)
+                length = value.toLongLong();
+        }
+        if (_buffer.size() < end + 4 + length)
+            return false;
+        r.body = _buffer.mid(end + 4, length);
+        _buffer.remove(0, end + 4 + length);
+
+        const QUrl target(QString::fromLatin1(r.rawTarget), QUrl::TolerantMode);
+        r.path = target.path(QUrl::FullyDecoded);
+        if (r.path.startsWith(QLatin1Char('/')))
+            r.path.remove(0, 1);
+        for (const auto &item : QUrlQuery(target).queryItems(QUrl::FullyDecoded))
+            r.query.append(item);
+
+        _backend->record(r);
+        answer(_backend->responseFor(r));
+        return true;
+    }
+
+    void answer(const FakeResponse &response)
+    {
+        if (response.kind == FakeResponse::Kind::NeverAnswer) {
+            _silent = true;
+            return;
+        }
+        if (response.delayMs > 0) {
+            QTimer::singleShot(response.delayMs, this, [this, response] { write(response); });
+            return;
+        }
+        write(response);
+    }
+
+    void write(const FakeResponse &response)
+    {
+        QByteArray out =
+            "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+        if (!response.contentType.isEmpty())
+            out += "Content-Type: " + response.contentType + "\r\n";
+        for (const auto &h : response.headers)
+            out += h.first + ": " + h.second + "\r\n";
+        if (response.status != 204 && response.status != 304)
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += "\r\n";
+        if (response.kind == FakeResponse::Kind::CloseMidBody) {
+            out += response.body.left(response.body.size() / 2);
+            _socket->write(out);
+            _socket->flush();
+            _socket->disconnectFromHost();
+            return;
+        }
+        if (response.status != 204 && response.status != 304)
+            out += response.body;
+        _socket->write(out);
+    }
+
+    QTcpSocket *_socket;
+    FakeBackend *_backend;
+    QByteArray _buffer;
+    bool _silent = false;
+};
+
+class FakeBackendServer : public QTcpServer
+{
+public:
+    explicit FakeBackendServer(FakeBackend *backend) : _backend(backend)
+    {
+        if (backend->transport() == FakeBackend::Transport::Https) {
+            QFile cert(fixture("server.pem"));
+            QFile key(fixture("server.key"));
+            if (cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+                _cert = QSslCertificate(&cert, QSsl::Pem);
+                _key = QSslKey(&key, QSsl::Rsa, QSsl::Pem);
+            }
+            if (_cert.isNull() || _key.isNull())
+                qWarning("FakeBackend: the test certificate could not be read");
+        }
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        QTcpSocket *socket = nullptr;
+        if (_backend->transport() == FakeBackend::Transport::Https) {
+            auto *ssl = new QSslSocket(this);
+            ssl->setSocketDescriptor(descriptor);
+            ssl->setLocalCertificate(_cert);
+            ssl->setPrivateKey(_key);
+            ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+            ssl->startServerEncryption();
+            socket = ssl;
+        } else {
+            socket = new QTcpSocket(this);
+            socket->setSocketDescriptor(descriptor);
+        }
+        new FakeConnection(socket, _backend);
+    }
+
+private:
+    FakeBackend *_backend;
+    QSslCertificate _cert;
+    QSslKey _key;
+};
+
+QByteArray FakeRequest::header(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+bool FakeRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString FakeRequest::queryValue(const QString &key) const
+{
+    for (const auto &item : query)
+        if (item.first == key)
+            return item.second;
+    return {};
+}
+
+QJsonValue FakeRequest::json() const
+{
+    return Json::parse(body).value_or(QJsonValue(QJsonValue::Undefined));
+}
+
+FakeResponse FakeResponse::json(const QJsonValue &value, int status)
+{
+    FakeResponse r;
+    r.status = status;
+    r.body = Json::serialize(value);
+    return r;
+}
+
+FakeResponse FakeResponse::raw(int status, QByteArray contentType, QByteArray body)
+{
+    FakeResponse r;
+    r.status = status;
+    r.contentType = std::move(contentType);
+    r.body = std::move(body);
+    return r;
+}
+
+FakeResponse FakeResponse::redirect(const QUrl &to, int status)
+{
+    FakeResponse r;
+    r.status = status;
+    r.contentType.clear();
+    r.headers.append({"Location", to.toEncoded()});
+    return r;
+}
+
+FakeResponse FakeResponse::neverAnswer()
+{
+    FakeResponse r;
+    r.kind = Kind::NeverAnswer;
+    return r;
+}
+
+FakeResponse FakeResponse::closeMidBody(QByteArray body)
+{
+    FakeResponse r;
+    r.kind = Kind::CloseMidBody;
+    r.body = std::move(body);
+    return r;
+}
+
+FakeResponse FakeResponse::delayed(int ms) const
+{
+    FakeResponse r = *this;
+    r.delayMs = ms;
+    return r;
+}
+
+FakeBackend::FakeBackend(Transport transport, QObject *parent)
+    : QObject(parent), _transport(transport), _server(std::make_unique<FakeBackendServer>(this)),
+      _fallback(FakeResponse::json(QJsonObject{{"success", false}, {"errors", QJsonArray{"Not found"}}}, 404))
+{
+    if (!_server->listen(QHostAddress(QHostAddress::LocalHost), 0))
+        qWarning("FakeBackend: cannot listen on 127.0.0.1");
+}
+
+FakeBackend::~FakeBackend() = default;
+
+bool FakeBackend::isListening() const
+{
+    return _server->isListening();
+}
+
+QUrl FakeBackend::baseUrl() const
+{
+    QUrl url;
+    url.setScheme(_transport == Transport::Https ? QStringLiteral("https") : QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(_server->serverPort());
+    url.setPath(QStringLiteral("/"));
+    return url;
+}
+
+void FakeBackend::on(const QString &path, FakeResponse response)
+{
+    on(QByteArray(), path, std::move(response));
+}
+
+void FakeBackend::on(const QByteArray &method, const QString &path, FakeResponse response)
+{
+    for (Route &r : _routes) {
+        if (r.method == method && r.path == path) {
+            r.response = std::move(response);
+            return;
+        }
+    }
+    _routes.append({method, path, std::move(response)});
+}
+
+void FakeBackend::setHandler(std::function<FakeResponse(const FakeRequest &)> handler)
+{
+    _handler = std::move(handler);
+}
+
+void FakeBackend::setFallback(FakeResponse response)
+{
+    _fallback = std::move(response);
+}
+
+bool FakeBackend::waitForRequests(int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return _requests.size() >= count; }, timeoutMs);
+}
+
+QString FakeBackend::caFile()
+{
+    return fixture("ca.pem");
+}
+
+FakeResponse FakeBackend::responseFor(const FakeRequest &request) const
+{
+    if (_handler)
+        return _handler(request);
+    // A route for the method wins over one for any method.
+    const Route *any = nullptr;
+    for (const Route &r : _routes) {
+        if (r.path != request.path)
+            continue;
+        if (r.method.isEmpty())
+            any = &r;
+        else if (r.method.compare(request.method, Qt::CaseInsensitive) == 0)
+            return r.response;
+    }
+    return any ? any->response : _fallback;
+}
+
+void FakeBackend::record(const FakeRequest &request)
+{
+    _requests.append(request);
+    Q_EMIT requestReceived(request);
+}
+
+FakeConnectivity::FakeConnectivity()
+{
+    ConnectivityProbe::setCurrent(this);
+}
+
+FakeConnectivity::~FakeConnectivity()
+{
+    if (ConnectivityProbe::current() == this)
+        ConnectivityProbe::setCurrent(nullptr);
+}
+
+BackendScope::BackendScope(const FakeBackend &backend) : BackendScope(backend, testSettings(backend)) {}
+
+BackendScope::BackendScope(const FakeBackend &backend, InstallationSettings settings)
+    : _previous(InstallationSettings::current())
+{
+    InstallationSettings::setCurrent(settings);
+    BackendHttp::setBaseUrl(backend.baseUrl());
+}
+
+BackendScope::~BackendScope()
+{
+    BackendHttp::setBaseUrl(QUrl());
+    BackendHttp::setIdleTimeoutMs(0);
+    InstallationSettings::setCurrent(_previous);
+}
+
+InstallationSettings BackendScope::testSettings(const FakeBackend &backend)
+{
+    InstallationSettings s;
+    s.backendCredential = Secret(QString::fromLatin1(credential));
+    s.driverInitialPassword = Secret(QString::fromLatin1(driverPassword));
+    if (backend.transport() == FakeBackend::Transport::Https)
+        s.backendCaFile = FakeBackend::caFile();
+    return s;
+}

@@ -1,0 +1,156 @@
+// A scripted backend for tests: a real HTTP or HTTPS server on 127.0.0.1 that answers
+// what each test sets (status, content type, raw bytes, delay, silence, a broken body,
+// redirects) and records every request it receives.
+#pragma once
+
+#include "connectivity.h"
+#include "installation_settings.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+struct FakeRequest
+{
+    QByteArray method;                            // as received: "GET", "POST", ...
+    QByteArray rawTarget;                         // the request target as sent: "/a/b?x=%20y"
+    QString path;                                 // decoded, without the leading "/" and the query
+    QList<QPair<QString, QString>> query;         // decoded, in order
+    QList<QPair<QByteArray, QByteArray>> headers; // as received
+    QByteArray body;
+
+    // Case-insensitive; empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    // The first value of key; a null text when absent.
+    QString queryValue(const QString &key) const;
+    // The body as JSON (bare values too); undefined when it is not JSON.
+    QJsonValue json() const;
+};
+
+struct FakeResponse
+{
+    enum class Kind {
+        Answer,       // status, headers and body
+        NeverAnswer,  // reads the request, then stays silent
+        CloseMidBody, // declares the whole body, sends half of it, closes
+    };
+    Kind kind = Kind::Answer;
+    int status = 200;
+    QByteArray contentType = "application/json; charset=utf-8"; // empty: no Content-Type header
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // more headers
+    int delayMs = 0;
+
+    static FakeResponse json(const QJsonValue &value, int status = 200);
+    static FakeResponse raw(int status, QByteArray contentType, QByteArray body);
+    static FakeResponse redirect(const QUrl &to, int status = 302);
+    static FakeResponse neverAnswer();
+    static FakeResponse closeMidBody(QByteArray body);
+    FakeResponse delayed(int ms) const;
+};
+Q_DECLARE_METATYPE(FakeResponse)
+
+class FakeBackend : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Transport { Http, Https };
+
+    explicit FakeBackend(Transport transport = Transport::Http, QObject *parent = nullptr);
+    ~FakeBackend() override;
+
+    bool isListening() const;
+    Transport transport() const { return _transport; }
+    // "http://127.0.0.1:<port>/" (or https).
+    QUrl baseUrl() const;
+
+    // The answer to a path (decoded, no leading "/", no query), for any method or one.
+    // A later call for the same path and method replaces the earlier one.
+    void on(const QString &path, FakeResponse response);
+    void on(const QByteArray &method, const QString &path, FakeResponse response);
+    // Decides every answer itself (routes set with on() are then ignored).
+    void setHandler(std::function<FakeResponse(const FakeRequest &)> handler);
+    // The answer when nothing matches; by default 404 with a JSON object.
+    void setFallback(FakeResponse response);
+
+    QList<FakeRequest> requests() const { return _requests; }
+    FakeRequest lastRequest() const { return _requests.isEmpty() ? FakeRequest() : _requests.last(); }
+    void clearRequests() { _requests.clear(); }
+    // Waits until at least count requests have arrived.
+    bool waitForRequests(int count = 1, int timeoutMs = 5000);
+
+    // The test CA (PEM) that signs the HTTPS server's certificate.
+    static QString caFile();
+
+Q_SIGNALS:
+    void requestReceived(const FakeRequest &request);
+
+private:
+    friend class FakeBackendServer;
+    friend class FakeConnection;
+    FakeResponse responseFor(const FakeRequest &request) const;
+    void record(const FakeRequest &request);
+
+    struct Route
+    {
+        QByteArray method; // empty: any
+        QString path;
+        FakeResponse response;
+    };
+    Transport _transport;
+    std::unique_ptr<class FakeBackendServer> _server;
+    QList<Route> _routes;
+    std::function<FakeResponse(const FakeRequest &)> _handler;
+    FakeResponse _fallback;
+    QList<FakeRequest> _requests;
+};
+
+// A connectivity probe that answers what the test says; installed while it lives.
+class FakeConnectivity : public ConnectivityProbe
+{
+public:
+    FakeConnectivity();
+    ~FakeConnectivity() override;
+    FakeConnectivity(const FakeConnectivity &) = delete;
+    FakeConnectivity &operator=(const FakeConnectivity &) = delete;
+
+    void set(Connectivity state) { _state = state; }
+    Connectivity check(const QUrl &) override { return _state; }
+
+private:
+    Connectivity _state = Connectivity::Online;
+};
+
+// Points the kiosk's backend client at a fake for the life of the scope: its base
+// address, installation settings with the test credential and password (and the test
+// CA when it serves HTTPS) and an online connection. These and the idle time-out are
+// restored when the scope ends.
+class BackendScope
+{
+public:
+    static constexpr const char *credential = "eyJ0ZXN0.CANARY-credential-7d1f.c2lnbmF0dXJl";
+    static constexpr const char *driverPassword = "CANARY-pw-93";
+
+    explicit BackendScope(const FakeBackend &backend);
+    BackendScope(const FakeBackend &backend, InstallationSettings settings);
+    ~BackendScope();
+    BackendScope(const BackendScope &) = delete;
+    BackendScope &operator=(const BackendScope &) = delete;
+
+    FakeConnectivity &connectivity() { return _connectivity; }
+    // The settings of the scope: the canaries, and the test CA for an HTTPS fake.
+    static InstallationSettings testSettings(const FakeBackend &backend);
+
+private:
+    InstallationSettings _previous;
+    FakeConnectivity _connectivity;
+};

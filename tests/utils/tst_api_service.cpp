@@ -1,0 +1,372 @@
+// The backend entry point against a real HTTP(S) server on 127.0.0.1.
+#include "api_service.h"
+#include "backend_http.h"
+#include "fake_backend.h"
+#include "json_util.h"
+#include "loading_overlay.h"
+#include "log_capture.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QTest>
+
+Q_DECLARE_METATYPE(Connectivity)
+
+namespace {
+QJsonValue js(const char *text)
+{
+    return Json::parse(QByteArray(text)).value_or(QJsonValue(QJsonValue::Undefined));
+}
+
+// What the overlay did during a call, in order: "shown", "dismissed", "toast:<text>".
+class OverlayEvents
+{
+public:
+    OverlayEvents()
+    {
+        LoadingOverlay *o = LoadingOverlay::instance();
+        _c << QObject::connect(o, &LoadingOverlay::shown, [this](const QString &) { events << "shown"; });
+        _c << QObject::connect(o, &LoadingOverlay::dismissed, [this] { events << "dismissed"; });
+        _c << QObject::connect(o, &LoadingOverlay::toasted,
+                               [this](LoadingOverlay::ToastKind, const QString &t) { events << "toast:" + t; });
+    }
+    ~OverlayEvents()
+    {
+        for (const auto &c : _c)
+            QObject::disconnect(c);
+    }
+    QStringList events;
+
+private:
+    QList<QMetaObject::Connection> _c;
+};
+
+const QStringList quiet{"shown", "dismissed"};
+QStringList withToast(const char *text)
+{
+    return {"shown", "dismissed", QStringLiteral("toast:") + text};
+}
+} // namespace
+
+class TestApiService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("kiosk.*.debug=true"));
+        LoadingOverlay::instance()->setToastDuration(10);
+    }
+
+    void statusAndBodyGiveTheResult_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::addColumn<QStringList>("events");
+
+        const char *wrong = "Something went wrong.";
+        const QJsonValue failed = js(R"({"success":false})");
+        const QJsonValue statusFailure = js(R"({"success":false,"errors":["Something went wrong"]})");
+        QTest::newRow("200 object") << 200 << QByteArray(R"({"success":true,"data":{"id":7}})")
+                                    << js(R"({"success":true,"data":{"id":7}})") << quiet;
+        QTest::newRow("200 list") << 200 << QByteArray(R"([{"id":"20GP"},2])") << js(R"([{"id":"20GP"},2])") << quiet;
+        QTest::newRow("200 text") << 200 << QByteArray(R"("Saved")") << QJsonValue("Saved") << quiet;
+        QTest::newRow("200 empty text") << 200 << QByteArray(R"("")") << QJsonValue("") << quiet;
+        QTest::newRow("200 empty list") << 200 << QByteArray("[]") << QJsonValue(QJsonArray()) << quiet;
+        QTest::newRow("200 empty object") << 200 << QByteArray("{}") << QJsonValue(QJsonArray()) << quiet;
+        QTest::newRow("200 null") << 200 << QByteArray("null") << failed << withToast(wrong);
+        QTest::newRow("200 number") << 200 << QByteArray("42") << failed << withToast(wrong);
+        QTest::newRow("200 truth value") << 200 << QByteArray("true") << failed << withToast(wrong);
+        QTest::newRow("200 not JSON") << 200 << QByteArray("<html>oops</html>") << failed
+                                      << withToast("Invalid response format. Please try again");
+        QTest::newRow("200 empty body") << 200 << QByteArray() << failed
+                                        << withToast("Invalid response format. Please try again");
+        QTest::newRow("200 bytes that are not UTF-8")
+            << 200 << QByteArray("\"caf\xe9\"") << failed << withToast("Invalid response format. Please try again");
+        QTest::newRow("204") << 204 << QByteArray() << js(R"({"success":true})") << quiet;
+        QTest::newRow("201 object keeps its success")
+            << 201 << QByteArray(R"({"success":true,"id":5})") << js(R"({"success":true,"id":5})") << quiet;
+        QTest::newRow("400 object") << 400 << QByteArray(R"({"messages":"Truck not allowed","data":null})")
+                                    << js(R"({"success":false,"messages":"Truck not allowed","data":null})") << quiet;
+        QTest::newRow("401 object saying success") << 401 << QByteArray(R"({"success":true,"messages":"ok"})")
+                                                   << js(R"({"success":false,"messages":"ok"})") << quiet;
+        QTest::newRow("300 object saying success")
+            << 300 << QByteArray(R"({"success":true})") << js(R"({"success":false})") << quiet;
+        QTest::newRow("404 empty object") << 404 << QByteArray("{}") << statusFailure << quiet;
+        QTest::newRow("422 list") << 422 << QByteArray(R"(["bad"])") << statusFailure << quiet;
+        QTest::newRow("500 HTML") << 500 << QByteArray("<html><body>Server Error</body></html>") << statusFailure
+                                  << quiet;
+    }
+
+    void statusAndBodyGiveTheResult()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QJsonValue, expected);
+        QFETCH(QStringList, events);
+
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on("Equipment/Lookup", FakeResponse::raw(status, "application/json; charset=utf-8", body));
+        OverlayEvents overlay;
+        const QJsonValue result = QCoro::waitFor(api("Equipment/Lookup", "GET"));
+        QCOMPARE(result, expected);
+        QCOMPARE(overlay.events, events);
+        QCOMPARE(LoadingOverlay::instance()->busy(), false);
+    }
+
+    void methodsHeadersAndBodies_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonValue>("data");
+        QTest::addColumn<QByteArray>("wireMethod");
+        QTest::addColumn<QJsonValue>("body"); // undefined: no body
+        QTest::addColumn<QByteArray>("contentType");
+
+        const QJsonValue none(QJsonValue::Undefined);
+        const QByteArray plain = "application/json";
+        const QByteArray utf8 = "application/json; charset=utf-8";
+        QTest::newRow("get") << "get" << none << QByteArray("GET") << none << plain;
+        QTest::newRow("GET ignores data") << "GET" << js(R"({"a":1})") << QByteArray("GET") << none << plain;
+        QTest::newRow("post with a map") << "post" << js(R"({"name":"Zoë","n":[1,null]})") << QByteArray("POST")
+                                         << js(R"({"name":"Zoë","n":[1,null]})") << utf8;
+        QTest::newRow("POST without data") << "POST" << none << QByteArray("POST") << none << plain;
+        QTest::newRow("Put with a list") << "Put" << js(R"(["A","B"])") << QByteArray("PUT") << js(R"(["A","B"])")
+                                         << utf8;
+        QTest::newRow("delete ignores data") << "delete" << js(R"({"a":1})") << QByteArray("DELETE") << none << plain;
+    }
+
+    void methodsHeadersAndBodies()
+    {
+        QFETCH(QString, method);
+        QFETCH(QJsonValue, data);
+        QFETCH(QByteArray, wireMethod);
+        QFETCH(QJsonValue, body);
+        QFETCH(QByteArray, contentType);
+
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on("Driver/Item", FakeResponse::json(js(R"({"success":true})")));
+        QCOMPARE(QCoro::waitFor(api("Driver/Item", method, data)), js(R"({"success":true})"));
+
+        QCOMPARE(backend.requests().size(), 1);
+        const FakeRequest r = backend.lastRequest();
+        QCOMPARE(r.method, wireMethod);
+        QCOMPARE(r.rawTarget, QByteArray("/Driver/Item"));
+        QCOMPARE(r.header("Content-Type"), contentType);
+        QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
+        if (body.isUndefined())
+            QVERIFY2(r.body.isEmpty(), r.body.constData());
+        else
+            QCOMPARE(r.json(), body);
+    }
+
+    void unsupportedMethodFailsAfterTheOverlay()
+    {
+        FakeBackend backend;
+        BackendScope scope(backend);
+        LogCapture log;
+        OverlayEvents overlay;
+        QCOMPARE(QCoro::waitFor(api("Driver/Item", "patch", js("{}"))), js(R"({"success":false})"));
+        QCOMPARE(overlay.events, withToast("Something went wrong."));
+        QVERIFY(log.contains("Unsupported HTTP method: patch"));
+        QVERIFY(backend.requests().isEmpty());
+    }
+
+    void noConnectionSendsNothing_data()
+    {
+        QTest::addColumn<Connectivity>("state");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("offline") << Connectivity::Offline << "No internet connection!";
+        QTest::newRow("check failed") << Connectivity::CheckFailed << "Error checking internet connection!";
+    }
+
+    void noConnectionSendsNothing()
+    {
+        QFETCH(Connectivity, state);
+        QFETCH(QString, toast);
+        FakeBackend backend;
+        BackendScope scope(backend);
+        scope.connectivity().set(state);
+        backend.on("Driver/Item", FakeResponse::json(js(R"({"success":true})")));
+        OverlayEvents overlay;
+        QCOMPARE(QCoro::waitFor(api("Driver/Item", "POST", js("{}"))),
+                 js(R"({"success":false,"messages":["Connectivity Failure"],"errors":["Connectivity Failure"]})"));
+        QCOMPARE(overlay.events, QStringList{"toast:" + toast});
+        QTest::qWait(50);
+        QVERIFY(backend.requests().isEmpty());
+    }
+
+    void bodyIsDecodedInItsCharacterSet_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray utf8 = QStringLiteral(R"({"firstName":"Zoë","lastName":"Ñúñez-Łukasz"})").toUtf8();
+        QTest::newRow("no charset is UTF-8") << QByteArray("application/json") << utf8;
+        QTest::newRow("charset utf-8") << QByteArray("application/json; charset=UTF-8") << utf8;
+        QTest::newRow("unknown charset is UTF-8") << QByteArray("application/json; charset=x-unheard-of") << utf8;
+        QTest::newRow("no content type") << QByteArray() << utf8;
+        QTest::newRow("charset iso-8859-1") << QByteArray("application/json;charset=\"ISO-8859-1\"")
+                                            << QByteArray("{\"firstName\":\"Zo\xeb\",\"lastName\":\"\xd1\xfa\xf1"
+                                                          "ez-\"}");
+    }
+
+    void bodyIsDecodedInItsCharacterSet()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on("Auth/TerminalAccess", FakeResponse::raw(200, contentType, body));
+        const QJsonObject driver = QCoro::waitFor(api("Auth/TerminalAccess", "POST")).toObject();
+        QCOMPARE(driver.value("firstName").toString(), QStringLiteral("Zoë"));
+        QVERIFY(driver.value("lastName").toString().startsWith(QStringLiteral("Ñúñez-")));
+    }
+
+    void redirectsStayOnTheBackendsOrigin_data()
+    {
+        QTest::addColumn<QString>("to"); // "same", "other" or "loop"
+        QTest::newRow("same origin is followed") << "same";
+        QTest::newRow("other origin is refused") << "other";
+        QTest::newRow("endless redirects give up") << "loop";
+    }
+
+    void redirectsStayOnTheBackendsOrigin()
+    {
+        QFETCH(QString, to);
+        FakeBackend backend;
+        FakeBackend other;
+        BackendScope scope(backend);
+        const QUrl origin = to == "other" ? other.baseUrl() : backend.baseUrl();
+        const QUrl target = origin.resolved(QUrl(to == "loop" ? "Dispatch/Old" : "Dispatch/New"));
+        backend.on("Dispatch/Old", FakeResponse::redirect(target, 307));
+        backend.on("Dispatch/New", FakeResponse::json(js(R"({"success":true})")));
+        other.on("Dispatch/New", FakeResponse::json(js(R"({"success":true})")));
+        OverlayEvents overlay;
+        const QJsonValue result = QCoro::waitFor(api("Dispatch/Old", "POST", js(R"({"driverId":1})")));
+        QTest::qWait(50);
+        QVERIFY(other.requests().isEmpty());
+        if (to == "same") {
+            QCOMPARE(result, js(R"({"success":true})"));
+            QCOMPARE(backend.requests().size(), 2);
+            const FakeRequest followed = backend.lastRequest();
+            QCOMPARE(followed.path, QStringLiteral("Dispatch/New"));
+            QCOMPARE(followed.method, QByteArray("POST"));
+            QCOMPARE(followed.json(), js(R"({"driverId":1})"));
+            QCOMPARE(followed.header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
+        } else {
+            QCOMPARE(result, js(R"({"success":false})"));
+            QCOMPARE(overlay.events, withToast("Client error. Please try again"));
+        }
+    }
+
+    void transferFailuresAreClientErrors_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("silent server") << FakeResponse::neverAnswer() << false;
+        QTest::newRow("closed mid-body") << FakeResponse::closeMidBody(R"({"success":true,"data":"0123456789"})")
+                                         << false;
+        QTest::newRow("slow but within the time-out")
+            << FakeResponse::json(js(R"({"success":true})")).delayed(100) << true;
+    }
+
+    void transferFailuresAreClientErrors()
+    {
+        QFETCH(FakeResponse, response);
+        QFETCH(bool, ok);
+        FakeBackend backend;
+        BackendScope scope(backend);
+        BackendHttp::setIdleTimeoutMs(ok ? 5000 : 300);
+        backend.on("Equipment/FindEquipmentOnYard", response);
+        OverlayEvents overlay;
+        const QJsonValue result = QCoro::waitFor(api("Equipment/FindEquipmentOnYard", "POST", js("{}")));
+        QCOMPARE(result, ok ? js(R"({"success":true})") : js(R"({"success":false})"));
+        QCOMPARE(overlay.events, ok ? quiet : withToast("Client error. Please try again"));
+        QCOMPARE(LoadingOverlay::instance()->busy(), false);
+    }
+
+    void nothingListeningIsAClientError()
+    {
+        FakeBackend backend;
+        BackendScope scope(backend);
+        // A port held by a bound socket that does not listen: connecting to it is refused,
+        // and no other server can take it meanwhile.
+        QTcpSocket holder;
+        QVERIFY(holder.bind(QHostAddress::LocalHost, 0));
+        BackendHttp::setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(holder.localPort())));
+        OverlayEvents overlay;
+        QCOMPARE(QCoro::waitFor(api("Equipment/Lookup", "GET")), js(R"({"success":false})"));
+        QCOMPARE(overlay.events, withToast("Client error. Please try again"));
+        QVERIFY(backend.requests().isEmpty());
+    }
+
+    void httpsTrustsOnlyTheConfiguredCa_data()
+    {
+        QTest::addColumn<bool>("withCaFile");
+        QTest::newRow("CA file set") << true;
+        QTest::newRow("no CA file") << false;
+    }
+
+    void httpsTrustsOnlyTheConfiguredCa()
+    {
+        QFETCH(bool, withCaFile);
+        FakeBackend backend(FakeBackend::Transport::Https);
+        InstallationSettings settings = BackendScope::testSettings(backend);
+        if (!withCaFile)
+            settings.backendCaFile.clear();
+        BackendScope scope(backend, settings);
+        backend.on("ConfigCache/YardLocation", FakeResponse::json(js(R"([{"id":"A1"}])")));
+        OverlayEvents overlay;
+        const QJsonValue result = QCoro::waitFor(api("ConfigCache/YardLocation", "GET"));
+        if (withCaFile) {
+            QCOMPARE(result, js(R"([{"id":"A1"}])"));
+            QCOMPARE(backend.lastRequest().header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
+        } else {
+            QCOMPARE(result, js(R"({"success":false})"));
+            QCOMPARE(overlay.events, withToast("Client error. Please try again"));
+            QVERIFY(backend.requests().isEmpty());
+        }
+    }
+
+    void sharedSenderHonoursADeadline()
+    {
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on("QrCodeGate/Validate", FakeResponse::json(js(R"({"success":true})")).delayed(3000));
+        const BackendReply late = QCoro::waitFor(BackendHttp::send(HttpMethod::Post, "QrCodeGate/Validate", "{}", 200));
+        QCOMPARE(late.failure, BackendReply::Failure::Client);
+        backend.on("QrCodeGate/Validate", FakeResponse::json(js(R"({"success":true})")));
+        const BackendReply inTime =
+            QCoro::waitFor(BackendHttp::send(HttpMethod::Post, "QrCodeGate/Validate", "{}", 2000));
+        QCOMPARE(inTime.failure, BackendReply::Failure::None);
+        QCOMPARE(inTime.status, 200);
+        QCOMPARE(backend.lastRequest().header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
+    }
+
+    void credentialAppearsInNoLogLineOrToast()
+    {
+        FakeBackend backend;
+        BackendScope scope(backend);
+        BackendHttp::setIdleTimeoutMs(200);
+        backend.on("A", FakeResponse::json(js(R"({"success":true})")));
+        backend.on("B", FakeResponse::raw(500, "text/html", "<html/>"));
+        backend.on("C", FakeResponse::neverAnswer());
+        LogCapture log;
+        OverlayEvents overlay;
+        for (const char *path : {"A", "B", "C", "D"})
+            QCoro::waitFor(api(path, "POST", js(R"({"x":1})")));
+        QVERIFY(!log.lines().isEmpty());
+        QCOMPARE(log.leaked({BackendScope::credential}), QString());
+        QVERIFY(!overlay.events.join('\n').contains(BackendScope::credential));
+    }
+};
+
+QTEST_MAIN(TestApiService)
+#include "tst_api_service.moc"

@@ -1,0 +1,254 @@
+// The local backend simulator.
+#include "simulator.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QTcpSocket>
+#include <QTextStream>
+
+namespace {
+QJsonObject failure(const QString &message)
+{
+    return QJsonObject{{"success", false}, {"messages", message}, {"errors", QJsonArray{message}}};
+}
+
+QJsonObject ok(const QJsonValue &data)
+{
+    return QJsonObject{{"success", true}, {"data", data}};
+}
+
+bool sameText(const QJsonValue &a, const QString &b)
+{
+    return !b.isEmpty() && a.toString().compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The record of list whose key (or one of keys) equals number.
+QJsonObject find(const QJsonArray &list, const QStringList &keys, const QString &number)
+{
+    for (const QJsonValue &v : list)
+        for (const QString &k : keys)
+            if (sameText(v.toObject().value(k), number))
+                return v.toObject();
+    return {};
+}
+
+const char *methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    default:
+        return "OTHER";
+    }
+}
+} // namespace
+
+BackendSimulator::BackendSimulator(QJsonObject data, QString token, QObject *parent)
+    : QAbstractHttpServer(parent), _data(std::move(data)), _token(std::move(token))
+{
+}
+
+bool BackendSimulator::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QString method = QString::fromLatin1(methodName(request.method()));
+    QString path = request.url().path();
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+
+    Answer a;
+    if (!_token.isEmpty() && request.value("Authorization") != "Bearer " + _token.toUtf8()) {
+        a = {401, failure(QStringLiteral("Unauthorized"))};
+    } else {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &error);
+        const QJsonValue body = doc.isObject()  ? QJsonValue(doc.object())
+                                : doc.isArray() ? QJsonValue(doc.array())
+                                                : QJsonValue();
+        a = answer(method, path, request.query().toString(QUrl::FullyDecoded), body);
+    }
+    // One line per request; bodies are never printed (a registration holds a password).
+    QTextStream(stdout) << method << ' ' << path << " -> " << a.status << Qt::endl;
+
+    auto responder = makeResponder(request, socket);
+    const QByteArray bytes = a.body.isArray() ? QJsonDocument(a.body.toArray()).toJson(QJsonDocument::Compact)
+                                              : QJsonDocument(a.body.toObject()).toJson(QJsonDocument::Compact);
+    responder.write(bytes, "application/json; charset=utf-8", static_cast<QHttpServerResponder::StatusCode>(a.status));
+    return true;
+}
+
+void BackendSimulator::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket)
+        .write(QJsonDocument(failure(QStringLiteral("Not found"))), QHttpServerResponder::StatusCode::NotFound);
+}
+
+BackendSimulator::Answer BackendSimulator::answer(const QString &method, const QString &path, const QString &query,
+                                                  const QJsonValue &body)
+{
+    const QJsonObject o = body.toObject();
+    if (method == QLatin1String("GET")) {
+        if (path == QLatin1String("CRMCompany/GetAllCompanyRolesSelect/customer"))
+            return {200, list("customers")};
+        if (path == QLatin1String("CRMCompany/GetAllCompanyTypesSelect/drayageProvider"))
+            return {200, list("drayageProviders")};
+        if (path == QLatin1String("CRMCompany/GetAllCompanyTypesSelect/containerTerminal"))
+            return {200, list("containerTerminals")};
+        if (path == QLatin1String("CRMCompany/GetAllCompanyTypesSelect/steamshipLine"))
+            return {200, list("steamshipLines")};
+        if (path == QLatin1String("CRMCompany/GetAllCompanyTypesSelect/railRoad"))
+            return {200, list("railRoads")};
+        if (path == QLatin1String("ConfigCache") && query == QLatin1String("type=ContainerSize"))
+            return {200, list("containerSizes")};
+        if (path == QLatin1String("ConfigCache/YardLocation"))
+            return {200, list("yardLocations")};
+    } else if (method == QLatin1String("POST")) {
+        if (path == QLatin1String("Auth/TerminalAccess"))
+            return terminalAccess(o);
+        if (path == QLatin1String("Identity/Register"))
+            return registerDriver(o);
+        if (path == QLatin1String("Dispatch/GetDispatch"))
+            return dispatches(o);
+        if (path == QLatin1String("Equipment/FindEquipmentOnYardMove"))
+            return {200, ok(QJsonArray())};
+        if (path == QLatin1String("Equipment/FindEquipmentOnYard"))
+            return onYard(o);
+        if (path == QLatin1String("Equipment/FindEquipmentOnSystem"))
+            return onSystem(body.toArray());
+        if (path == QLatin1String("Equipment/FindMultipleEquipmentOnSchedule"))
+            return onSchedule(body.toArray());
+        if (path == QLatin1String("Terminal/GetMovementReferences"))
+            return references(o);
+        if (path == QLatin1String("MiscellaneousEquipment/FindMiscEquipmentByPlate"))
+            return miscByPlate(o);
+    } else if (method == QLatin1String("PUT")) {
+        if (path == QLatin1String("Driver/UpdateDriver"))
+            return updateDriver(o);
+    }
+    return {404, failure(QStringLiteral("Not found"))};
+}
+
+BackendSimulator::Answer BackendSimulator::terminalAccess(const QJsonObject &body) const
+{
+    const QString pass = body.value("portPass").toString().trimmed();
+    const QJsonObject driver = find(list("drivers"), {"portPassNumber", "driverLicenseNumber"}, pass);
+    if (driver.isEmpty())
+        return {404, failure(QStringLiteral("No driver is registered for this port pass."))};
+    QJsonObject user = driver;
+    user.remove("isDriverBlocked");
+    return {200, ok(QJsonObject{{"isDriverBlocked", driver.value("isDriverBlocked").toBool()}, {"userData", user}})};
+}
+
+BackendSimulator::Answer BackendSimulator::registerDriver(const QJsonObject &body)
+{
+    const QJsonObject existing =
+        find(list("drivers"), {"driverLicenseNumber"}, body.value("driverLicenseNumber").toString());
+    if (!existing.isEmpty())
+        return {409, QJsonObject{{"success", false},
+                                 {"messages", "A driver with this licence number already exists."},
+                                 {"data", QJsonObject{{"userId", existing.value("id")}}}}};
+    const QString id = QStringLiteral("d-%1").arg(_nextDriver++);
+    QJsonArray drivers = list("drivers");
+    drivers.append(QJsonObject{{"id", id},
+                               {"firstName", body.value("firstName")},
+                               {"lastName", body.value("lastName")},
+                               {"driverLicenseNumber", body.value("driverLicenseNumber")},
+                               {"portPassNumber", body.value("portPassNumber")},
+                               {"phoneNumber", body.value("phoneNumber")},
+                               {"email", body.value("email")},
+                               {"companyId", body.value("companyId")},
+                               {"isDriverBlocked", false}});
+    _data.insert("drivers", drivers);
+    return {200, QJsonObject{{"success", true}, {"userId", id}, {"messages", "Driver registered."}}};
+}
+
+BackendSimulator::Answer BackendSimulator::updateDriver(const QJsonObject &body)
+{
+    QJsonArray drivers = list("drivers");
+    for (qsizetype i = 0; i < drivers.size(); ++i) {
+        QJsonObject d = drivers.at(i).toObject();
+        if (!sameText(d.value("id"), body.value("id").toString()))
+            continue;
+        for (const char *key : {"firstName", "lastName", "driverLicenseNumber", "phoneNumber", "portPassNumber"})
+            if (body.contains(QLatin1String(key)) && !body.value(QLatin1String(key)).isNull())
+                d.insert(QLatin1String(key), body.value(QLatin1String(key)));
+        drivers.replace(i, d);
+        _data.insert("drivers", drivers);
+        return {200, QJsonObject{{"success", true}, {"messages", "Driver updated."}}};
+    }
+    return {404, failure(QStringLiteral("No such driver."))};
+}
+
+BackendSimulator::Answer BackendSimulator::dispatches(const QJsonObject &body) const
+{
+    QJsonArray out;
+    for (const QJsonValue &v : list("dispatches")) {
+        const QJsonObject d = v.toObject();
+        if (sameText(d.value("driverId"), body.value("driverId").toString()) &&
+            (body.value("status").toString().isEmpty() || sameText(d.value("status"), body.value("status").toString())))
+            out.append(d);
+    }
+    return {200, ok(out)};
+}
+
+BackendSimulator::Answer BackendSimulator::onYard(const QJsonObject &body) const
+{
+    const QString number = body.value("equipmentNumber").toString().trimmed();
+    const QJsonObject record =
+        number.isEmpty() ? find(list("yard"), {"licensePlate"}, body.value("licensePlate").toString())
+                         : find(list("yard"), {"equipmentNumber", "containerNumber", "trailerNumber"}, number);
+    if (record.isEmpty())
+        return {404, failure(QStringLiteral("%1 is not on the yard.").arg(number.isEmpty() ? "The vehicle" : number))};
+    return {200, ok(record)};
+}
+
+BackendSimulator::Answer BackendSimulator::onSystem(const QJsonArray &body) const
+{
+    const QString number = body.first().toObject().value("equipmentNumber").toString().trimmed();
+    const QJsonObject yard = find(list("yard"), {"equipmentNumber", "containerNumber"}, number);
+    const QJsonObject schedule = find(list("schedule"), {"equipmentNumber", "containerNumber"}, number);
+    const QJsonObject record = !yard.isEmpty() ? yard : schedule;
+    return {200, QJsonObject{{"success", true},
+                             {"isOnYard", !yard.isEmpty()},
+                             {"isTurnaround", false},
+                             {"isOnSchedule", !schedule.isEmpty()},
+                             {"totalCount", record.isEmpty() ? 0 : 1},
+                             {"data", record.isEmpty() ? QJsonArray() : QJsonArray{record}}}};
+}
+
+BackendSimulator::Answer BackendSimulator::onSchedule(const QJsonArray &body) const
+{
+    QJsonArray found;
+    for (const QJsonValue &n : body) {
+        const QJsonObject r = find(list("schedule"), {"equipmentNumber", "containerNumber"}, n.toString().trimmed());
+        if (!r.isEmpty())
+            found.append(r);
+    }
+    if (found.isEmpty())
+        return {404, failure(QStringLiteral("The equipment is not on the schedule."))};
+    return {200, ok(found)};
+}
+
+BackendSimulator::Answer BackendSimulator::references(const QJsonObject &body) const
+{
+    QJsonArray out;
+    for (const QJsonValue &v : list("references"))
+        if (sameText(v.toObject().value("SSLineCode"), body.value("SSLineCode").toString()))
+            out.append(v);
+    return {200, ok(out)};
+}
+
+BackendSimulator::Answer BackendSimulator::miscByPlate(const QJsonObject &body) const
+{
+    const QString plate = body.value("equipmentNumber").toString().trimmed();
+    const QJsonObject record = find(list("miscEquipment"), {"equipmentNumber"}, plate);
+    if (record.isEmpty())
+        return {404, failure(QStringLiteral("No vehicle with plate %1 is in.").arg(plate))};
+    return {200, ok(record)};
+}

@@ -1,0 +1,48 @@
+// The local backend simulator: an HTTP(S) server that answers the kiosk's backend
+// paths from a sample terminal held in memory.
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class QHttpServerRequest;
+
+class BackendSimulator : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    // data: the sample terminal (see sample_terminal.json). token: the bearer credential
+    // the kiosk must send; empty accepts any.
+    BackendSimulator(QJsonObject data, QString token, QObject *parent = nullptr);
+
+    struct Answer
+    {
+        int status = 200;
+        QJsonValue body;
+    };
+    // The answer to one request; public so the routing can be read in one place.
+    Answer answer(const QString &method, const QString &path, const QString &query, const QJsonValue &body);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    QJsonArray list(const char *key) const { return _data.value(QLatin1String(key)).toArray(); }
+    Answer terminalAccess(const QJsonObject &body) const;
+    Answer registerDriver(const QJsonObject &body);
+    Answer updateDriver(const QJsonObject &body);
+    Answer dispatches(const QJsonObject &body) const;
+    Answer onYard(const QJsonObject &body) const;
+    Answer onSystem(const QJsonArray &body) const;
+    Answer onSchedule(const QJsonArray &body) const;
+    Answer references(const QJsonObject &body) const;
+    Answer miscByPlate(const QJsonObject &body) const;
+
+    QJsonObject _data;
+    QString _token;
+    int _nextDriver = 2001;
+};
