@@ -18,8 +18,8 @@ QCoro::Task<> boot(QQmlApplicationEngine *engine)
     StartupSteps steps = StartupSteps::standard();
     steps.runApplication = [engine] {
         engine->load(QUrl(QStringLiteral("qrc:/Kiosk/Main.qml")));
-        auto *window = engine->rootObjects().isEmpty() ? nullptr
-                                                       : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        auto *window =
+            engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
         if (!window) {
             qCCritical(lcApp) << "The kiosk window could not be created";
             QCoreApplication::exit(1);
@@ -48,6 +48,9 @@ int main(int argc, char *argv[])
     InstallationSettings::current();
 
     QQmlApplicationEngine engine;
+    // The module's qmldir sits at qrc:/Kiosk: files outside the module's root folder find
+    // the QML types of the other folders only through this import path.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     boot(&engine);
     return app.exec();
 }

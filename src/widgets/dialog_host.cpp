@@ -1,12 +1,12 @@
 // Host of the in-canvas layers.
 #include "dialog_host.h"
 
+#include <QCoroSignal>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QCoroSignal>
 
 DialogHost::DialogHost(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -20,7 +20,10 @@ DialogHost *DialogHost::instance()
     return h;
 }
 
-int DialogHost::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+int DialogHost::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
 
 QVariant DialogHost::data(const QModelIndex &index, int role) const
 {
@@ -80,12 +83,17 @@ int DialogHost::openComponent(QQmlComponent *component, const QVariantMap &prope
     return insert(Entry{_nextId++, QUrl(), component, properties, layer, nullptr, nullptr});
 }
 
+int DialogHost::openBeside(QQmlComponent *component, const QVariantMap &properties, int layer)
+{
+    return insert(Entry{_nextId++, QUrl(), component, properties, layer, nullptr, nullptr, false});
+}
+
 void DialogHost::close(int id, const QVariant &result)
 {
     for (size_t row = 0; row < _entries.size(); ++row) {
         if (_entries[row].id != id)
             continue;
-        const bool wasTop = row + 1 == _entries.size();
+        const bool wasTop = row + 1 == _entries.size() && _entries[row].takesFocus;
         QPointer<QQuickItem> previous = _entries[row].previousFocus;
         beginRemoveRows({}, int(row), int(row));
         _entries.erase(_entries.begin() + qsizetype(row));
@@ -96,7 +104,7 @@ void DialogHost::close(int id, const QVariant &result)
             // layer now on top.
             if (previous && previous->isVisible())
                 previous->forceActiveFocus();
-            else if (!_entries.empty() && _entries.back().item)
+            else if (!_entries.empty() && _entries.back().item && _entries.back().takesFocus)
                 _entries.back().item->forceActiveFocus();
         }
         Q_EMIT closed(id, result);
@@ -118,7 +126,10 @@ bool DialogHost::isOpen(int id) const
     return false;
 }
 
-int DialogHost::topId() const { return _entries.empty() ? 0 : _entries.back().id; }
+int DialogHost::topId() const
+{
+    return _entries.empty() ? 0 : _entries.back().id;
+}
 
 void DialogHost::itemReady(int id, QQuickItem *item)
 {
@@ -126,7 +137,7 @@ void DialogHost::itemReady(int id, QQuickItem *item)
         if (e.id != id)
             continue;
         e.item = item;
-        if (item && topId() == id)
+        if (item && topId() == id && e.takesFocus)
             item->forceActiveFocus();
         return;
     }

@@ -8,7 +8,12 @@
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
-QuickHarness::QuickHarness() : _engine(std::make_unique<QQmlEngine>()) {}
+QuickHarness::QuickHarness() : _engine(std::make_unique<QQmlEngine>())
+{
+    // The module's qmldir sits at qrc:/Kiosk: files outside the module's root folder find
+    // the QML types of the other folders only through this import path.
+    _engine->addImportPath(QStringLiteral("qrc:/"));
+}
 
 QuickHarness::~QuickHarness()
 {
@@ -63,4 +68,7 @@ bool QuickHarness::waitForFrame(int timeoutMs)
     return spy.wait(timeoutMs);
 }
 
-QImage QuickHarness::grab() { return _window ? _window->grabWindow() : QImage(); }
+QImage QuickHarness::grab()
+{
+    return _window ? _window->grabWindow() : QImage();
+}

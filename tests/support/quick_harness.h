@@ -24,11 +24,18 @@ public:
     QQuickItem *loadItem(const QByteArray &qml, QSize size = {1600, 900});
 
     // The first object below the window or item with that objectName.
-    template <typename T = QQuickItem>
-    T *find(const QString &objectName) const
+    template <typename T = QQuickItem> T *find(const QString &objectName) const
     {
-        QObject *root = _window ? static_cast<QObject *>(_window) : nullptr;
-        return root ? root->findChild<T *>(objectName) : nullptr;
+        if (_window)
+            if (T *found = _window->findChild<T *>(objectName))
+                return found;
+        // An item made by loadItem is the window's visual child but not its QObject child.
+        if (!_root || _root == _window)
+            return nullptr;
+        if (_root->objectName() == objectName)
+            if (T *self = qobject_cast<T *>(_root))
+                return self;
+        return _root->findChild<T *>(objectName);
     }
 
     QQuickWindow *window() const { return _window; }
