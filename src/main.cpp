@@ -18,8 +18,8 @@ QCoro::Task<> boot(QQmlApplicationEngine *engine)
     StartupSteps steps = StartupSteps::standard();
     steps.runApplication = [engine] {
         engine->load(QUrl(QStringLiteral("qrc:/Kiosk/Main.qml")));
-        auto *window =
-            engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        auto *window = engine->rootObjects().isEmpty() ? nullptr
+                                                       : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
         if (!window) {
             qCCritical(lcApp) << "The kiosk window could not be created";
             QCoreApplication::exit(1);

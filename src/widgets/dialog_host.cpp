@@ -1,12 +1,12 @@
 // Host of the in-canvas layers.
 #include "dialog_host.h"
 
-#include <QCoroSignal>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QCoroSignal>
 
 DialogHost::DialogHost(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -20,10 +20,7 @@ DialogHost *DialogHost::instance()
     return h;
 }
 
-int DialogHost::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
+int DialogHost::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant DialogHost::data(const QModelIndex &index, int role) const
 {
@@ -126,10 +123,7 @@ bool DialogHost::isOpen(int id) const
     return false;
 }
 
-int DialogHost::topId() const
-{
-    return _entries.empty() ? 0 : _entries.back().id;
-}
+int DialogHost::topId() const { return _entries.empty() ? 0 : _entries.back().id; }
 
 void DialogHost::itemReady(int id, QQuickItem *item)
 {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QCoroTask>
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
+#include <QCoroTask>
 #include <qqmlintegration.h>
 
 #include <QQmlComponent>
@@ -47,7 +47,8 @@ public:
                                   int layer = DialogLayer);
     // Opens a layer that leaves the keyboard focus where it is, and gives none back when
     // it closes: a pick list under a field that the driver goes on typing into.
-    Q_INVOKABLE int openBeside(QQmlComponent *component, const QVariantMap &properties = {}, int layer = PickListLayer);
+    Q_INVOKABLE int openBeside(QQmlComponent *component, const QVariantMap &properties = {},
+                               int layer = PickListLayer);
     // Closes a layer with its answer. Closing an id that is not open does nothing.
     Q_INVOKABLE void close(int id, const QVariant &result = QVariant());
     Q_INVOKABLE void closeAll();

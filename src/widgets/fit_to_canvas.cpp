@@ -21,15 +21,9 @@ CanvasLayout FitToCanvas::layoutFor(QSizeF window)
     return CanvasLayout{s, QSizeF(window.width() / s, window.height() / s)};
 }
 
-double CanvasFit::scaleFor(double width, double height) const
-{
-    return FitToCanvas::scaleFor(QSizeF(width, height));
-}
+double CanvasFit::scaleFor(double width, double height) const { return FitToCanvas::scaleFor(QSizeF(width, height)); }
 
-QSizeF CanvasFit::boxFor(double width, double height) const
-{
-    return FitToCanvas::layoutFor(QSizeF(width, height)).box;
-}
+QSizeF CanvasFit::boxFor(double width, double height) const { return FitToCanvas::layoutFor(QSizeF(width, height)).box; }
 
 double CanvasFit::layoutScaleFor(double width, double height) const
 {

@@ -41,20 +41,11 @@ void LoadingOverlay::dismiss()
     Q_EMIT dismissed();
 }
 
-void LoadingOverlay::toast(const QString &text)
-{
-    showToast(ToastKind::Info, text);
-}
+void LoadingOverlay::toast(const QString &text) { showToast(ToastKind::Info, text); }
 
-void LoadingOverlay::showSuccess(const QString &text)
-{
-    showToast(ToastKind::Success, text);
-}
+void LoadingOverlay::showSuccess(const QString &text) { showToast(ToastKind::Success, text); }
 
-void LoadingOverlay::showError(const QString &text)
-{
-    showToast(ToastKind::Error, text);
-}
+void LoadingOverlay::showError(const QString &text) { showToast(ToastKind::Error, text); }
 
 void LoadingOverlay::showToast(ToastKind kind, const QString &text)
 {

@@ -68,7 +68,4 @@ bool QuickHarness::waitForFrame(int timeoutMs)
     return spy.wait(timeoutMs);
 }
 
-QImage QuickHarness::grab()
-{
-    return _window ? _window->grabWindow() : QImage();
-}
+QImage QuickHarness::grab() { return _window ? _window->grabWindow() : QImage(); }

@@ -24,7 +24,8 @@ public:
     QQuickItem *loadItem(const QByteArray &qml, QSize size = {1600, 900});
 
     // The first object below the window or item with that objectName.
-    template <typename T = QQuickItem> T *find(const QString &objectName) const
+    template <typename T = QQuickItem>
+    T *find(const QString &objectName) const
     {
         if (_window)
             if (T *found = _window->findChild<T *>(objectName))
