@@ -68,5 +68,6 @@ public:
     Q_INVOKABLE QString iconOf(int type) const;
 
 private:
-    using QObject::QObject;
+    // Private: QML must take instance() rather than construct its own.
+    Alerts() = default;
 };

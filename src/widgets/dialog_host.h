@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QCoroTask>
 #include <qqmlintegration.h>
+#include <QtQml/qqml.h>
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -19,8 +20,6 @@ class QJSEngine;
 class DialogHost : public QAbstractListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -85,4 +84,17 @@ private:
 
     std::vector<Entry> _entries; // sorted by layer, then by opening order
     int _nextId = 1;
+};
+
+// QML's DialogHost is the one instance: Qt 6.4 would construct a second one itself for a
+// singleton type that has a public default constructor.
+struct DialogHostSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(DialogHost)
+    QML_NAMED_ELEMENT(DialogHost)
+    QML_SINGLETON
+
+public:
+    static DialogHost *create(QQmlEngine *, QJSEngine *) { return DialogHost::instance(); }
 };

@@ -30,13 +30,8 @@ public:
         if (_window)
             if (T *found = _window->findChild<T *>(objectName))
                 return found;
-        // An item made by loadItem is the window's visual child but not its QObject child.
-        if (!_root || _root == _window)
-            return nullptr;
-        if (_root->objectName() == objectName)
-            if (T *self = qobject_cast<T *>(_root))
-                return self;
-        return _root->findChild<T *>(objectName);
+        // An item made by loadItem, or by a Repeater or Loader, is a visual child only.
+        return _window ? findVisual<T>(_window->contentItem(), objectName) : nullptr;
     }
 
     QQuickWindow *window() const { return _window; }
@@ -47,6 +42,22 @@ public:
     QImage grab();
 
 private:
+    template <typename T>
+    static T *findVisual(QQuickItem *item, const QString &objectName)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == objectName)
+            if (T *self = qobject_cast<T *>(item))
+                return self;
+        if (T *found = item->findChild<T *>(objectName, Qt::FindDirectChildrenOnly))
+            return found;
+        for (QQuickItem *child : item->childItems())
+            if (T *found = findVisual<T>(child, objectName))
+                return found;
+        return nullptr;
+    }
+
     std::unique_ptr<QQmlEngine> _engine;
     QQuickWindow *_window = nullptr;
     std::unique_ptr<QQuickWindow> _ownedWindow;
