@@ -88,12 +88,12 @@ Item {
             }
             delegate: Rectangle {
                 id: row
-                required property int index
+                readonly property int rowIndex: index
                 readonly property string label: model.label !== undefined ? model.label : modelData
                 objectName: "pickRow_" + index
                 width: ListView.view.width
                 height: pick.rowHeight
-                color: rowArea.pressed ? "#F2D7DA" : index === pick.currentIndex ? "#FBECEE" : "white"
+                color: rowArea.pressed ? "#F2D7DA" : rowIndex === pick.currentIndex ? "#FBECEE" : "white"
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -115,7 +115,7 @@ Item {
                 MouseArea {
                     id: rowArea
                     anchors.fill: parent
-                    onClicked: pick.picked(row.index)
+                    onClicked: pick.picked(row.rowIndex)
                 }
             }
         }
