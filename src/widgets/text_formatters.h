@@ -35,7 +35,7 @@ public:
                                               const TextEditingValue &newValue) const = 0;
 
 Q_SIGNALS:
-    // The formatter's settings changed: the field's text may need formatting again.
+    // The formatter's settings changed; they apply from the field's next change on.
     void changed();
 };
 

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ButtonStyle)
+
 namespace {
 
 void tap(QuickHarness &h, QQuickItem *item)
@@ -263,8 +265,6 @@ private Q_SLOTS:
                                           expected.textColor, 40));
     }
 };
-
-Q_DECLARE_METATYPE(ButtonStyle)
 
 QTEST_MAIN(TestScreenParts)
 #include "tst_screen_parts.moc"
