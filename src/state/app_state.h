@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <qqmlintegration.h>
+#include <QtQml/qqml.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -18,8 +19,6 @@ class QJSEngine;
 class AppState : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString language READ language NOTIFY changed)
     Q_PROPERTY(QStringList languages READ languages NOTIFY changed)
     Q_PROPERTY(int page READ page NOTIFY changed)
@@ -130,4 +129,17 @@ private:
     QList<CrmModal> _containerTerminals;
     QList<ConfigModal> _containerSizes;
     QStringList _receiptPdfUrls;
+};
+
+// QML's AppState is the one instance: Qt 6.4 would construct a second one itself for a
+// singleton type that has a public default constructor.
+struct AppStateSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(AppState)
+    QML_NAMED_ELEMENT(AppState)
+    QML_SINGLETON
+
+public:
+    static AppState *create(QQmlEngine *, QJSEngine *) { return AppState::instance(); }
 };

@@ -39,5 +39,6 @@ public:
     static bool isLoaded();
 
 private:
-    using QObject::QObject;
+    // Private: QML must take instance() rather than construct its own.
+    Translations() = default;
 };

@@ -37,6 +37,8 @@ Item {
                     }
                 }
                 onLoaded: {
+                    // The focus that comes into the layer goes on to its content.
+                    item.focus = true
                     if (layerItem.component) {
                         for (const key in layerItem.properties) {
                             if (key in item)

@@ -80,12 +80,17 @@ int DialogHost::openComponent(QQmlComponent *component, const QVariantMap &prope
     return insert(Entry{_nextId++, QUrl(), component, properties, layer, nullptr, nullptr});
 }
 
+int DialogHost::openBeside(QQmlComponent *component, const QVariantMap &properties, int layer)
+{
+    return insert(Entry{_nextId++, QUrl(), component, properties, layer, nullptr, nullptr, false});
+}
+
 void DialogHost::close(int id, const QVariant &result)
 {
     for (size_t row = 0; row < _entries.size(); ++row) {
         if (_entries[row].id != id)
             continue;
-        const bool wasTop = row + 1 == _entries.size();
+        const bool wasTop = row + 1 == _entries.size() && _entries[row].takesFocus;
         QPointer<QQuickItem> previous = _entries[row].previousFocus;
         beginRemoveRows({}, int(row), int(row));
         _entries.erase(_entries.begin() + qsizetype(row));
@@ -96,7 +101,7 @@ void DialogHost::close(int id, const QVariant &result)
             // layer now on top.
             if (previous && previous->isVisible())
                 previous->forceActiveFocus();
-            else if (!_entries.empty() && _entries.back().item)
+            else if (!_entries.empty() && _entries.back().item && _entries.back().takesFocus)
                 _entries.back().item->forceActiveFocus();
         }
         Q_EMIT closed(id, result);
@@ -126,7 +131,7 @@ void DialogHost::itemReady(int id, QQuickItem *item)
         if (e.id != id)
             continue;
         e.item = item;
-        if (item && topId() == id)
+        if (item && topId() == id && e.takesFocus)
             item->forceActiveFocus();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QCoroTask>
 #include <qqmlintegration.h>
+#include <QtQml/qqml.h>
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -19,8 +20,6 @@ class QJSEngine;
 class DialogHost : public QAbstractListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -46,6 +45,10 @@ public:
     Q_INVOKABLE int open(const QUrl &source, const QVariantMap &properties = {}, int layer = DialogLayer);
     Q_INVOKABLE int openComponent(QQmlComponent *component, const QVariantMap &properties = {},
                                   int layer = DialogLayer);
+    // Opens a layer that leaves the keyboard focus where it is, and gives none back when
+    // it closes: a pick list under a field that the driver goes on typing into.
+    Q_INVOKABLE int openBeside(QQmlComponent *component, const QVariantMap &properties = {},
+                               int layer = PickListLayer);
     // Closes a layer with its answer. Closing an id that is not open does nothing.
     Q_INVOKABLE void close(int id, const QVariant &result = QVariant());
     Q_INVOKABLE void closeAll();
@@ -76,9 +79,23 @@ private:
         int layer;
         QPointer<QQuickItem> previousFocus;
         QPointer<QQuickItem> item;
+        bool takesFocus = true;
     };
     int insert(Entry entry);
 
     std::vector<Entry> _entries; // sorted by layer, then by opening order
     int _nextId = 1;
+};
+
+// QML's DialogHost is the one instance: Qt 6.4 would construct a second one itself for a
+// singleton type that has a public default constructor.
+struct DialogHostSingleton
+{
+    Q_GADGET
+    QML_FOREIGN(DialogHost)
+    QML_NAMED_ELEMENT(DialogHost)
+    QML_SINGLETON
+
+public:
+    static DialogHost *create(QQmlEngine *, QJSEngine *) { return DialogHost::instance(); }
 };

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <qqmlintegration.h>
+#include <QtQml/qqml.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -13,8 +14,6 @@ class QJSEngine;
 class LoadingOverlay : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString status READ status NOTIFY busyChanged)
     Q_PROPERTY(bool toastVisible READ toastVisible NOTIFY toastChanged)
@@ -64,4 +63,17 @@ private:
     QString _toastText;
     ToastKind _toastKind = ToastKind::Info;
     QTimer _toastTimer;
+};
+
+// QML's LoadingOverlay is the one instance: Qt 6.4 would construct a second one itself for a
+// singleton type that has a public default constructor.
+struct LoadingOverlaySingleton
+{
+    Q_GADGET
+    QML_FOREIGN(LoadingOverlay)
+    QML_NAMED_ELEMENT(LoadingOverlay)
+    QML_SINGLETON
+
+public:
+    static LoadingOverlay *create(QQmlEngine *, QJSEngine *) { return LoadingOverlay::instance(); }
 };

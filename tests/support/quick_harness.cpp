@@ -10,7 +10,8 @@ Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
 QuickHarness::QuickHarness() : _engine(std::make_unique<QQmlEngine>())
 {
-    // The module's qmldir lives at qrc:/Kiosk.
+    // The module's qmldir sits at qrc:/Kiosk: files outside the module's root folder find
+    // the QML types of the other folders only through this import path.
     _engine->addImportPath(QStringLiteral("qrc:/"));
 }
 
@@ -68,15 +69,3 @@ bool QuickHarness::waitForFrame(int timeoutMs)
 }
 
 QImage QuickHarness::grab() { return _window ? _window->grabWindow() : QImage(); }
-
-QObject *QuickHarness::findInTree(QQuickItem *item, const QString &objectName)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QObject *found = findInTree(child, objectName))
-            return found;
-    return nullptr;
-}

@@ -27,17 +27,11 @@ public:
     template <typename T = QQuickItem>
     T *find(const QString &objectName) const
     {
-        for (QObject *root : {_root, static_cast<QObject *>(_window)}) {
-            if (!root)
-                continue;
-            if (root->objectName() == objectName)
-                if (auto *self = qobject_cast<T *>(root))
-                    return self;
-            if (auto *found = root->findChild<T *>(objectName))
+        if (_window)
+            if (T *found = _window->findChild<T *>(objectName))
                 return found;
-        }
-        // Items made by Repeaters and Loaders are reachable only through the visual tree.
-        return _window ? qobject_cast<T *>(findInTree(_window->contentItem(), objectName)) : nullptr;
+        // An item made by loadItem, or by a Repeater or Loader, is a visual child only.
+        return _window ? findVisual<T>(_window->contentItem(), objectName) : nullptr;
     }
 
     QQuickWindow *window() const { return _window; }
@@ -48,7 +42,21 @@ public:
     QImage grab();
 
 private:
-    static QObject *findInTree(QQuickItem *item, const QString &objectName);
+    template <typename T>
+    static T *findVisual(QQuickItem *item, const QString &objectName)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == objectName)
+            if (T *self = qobject_cast<T *>(item))
+                return self;
+        if (T *found = item->findChild<T *>(objectName, Qt::FindDirectChildrenOnly))
+            return found;
+        for (QQuickItem *child : item->childItems())
+            if (T *found = findVisual<T>(child, objectName))
+                return found;
+        return nullptr;
+    }
 
     std::unique_ptr<QQmlEngine> _engine;
     QQuickWindow *_window = nullptr;
