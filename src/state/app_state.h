@@ -39,8 +39,7 @@ class AppState : public QObject
     Q_PROPERTY(QStringList receiptPdfUrls READ receiptPdfUrls NOTIFY changed)
 
 public:
-    // No default argument: QML would construct a second instance instead of calling create().
-    explicit AppState(QObject *parent);
+    explicit AppState(QObject *parent = nullptr);
 
     // The one instance of the application, made on first use.
     static AppState *instance();

@@ -29,8 +29,7 @@ public:
 
     enum Role { IdRole = Qt::UserRole + 1, SourceRole, ComponentRole, PropertiesRole, LayerRole };
 
-    // No default argument: QML would construct a second instance instead of calling create().
-    explicit DialogHost(QObject *parent);
+    explicit DialogHost(QObject *parent = nullptr);
     static DialogHost *instance();
     static DialogHost *create(QQmlEngine *, QJSEngine *) { return instance(); }
 

@@ -26,8 +26,7 @@ public:
 
     static constexpr int toastMs = 2000;
 
-    // No default argument: QML would construct a second instance instead of calling create().
-    explicit LoadingOverlay(QObject *parent);
+    explicit LoadingOverlay(QObject *parent = nullptr);
     static LoadingOverlay *instance();
     static LoadingOverlay *create(QQmlEngine *, QJSEngine *) { return instance(); }
 
