@@ -95,6 +95,7 @@ Rectangle {
 
     Column {
         id: rows
+        objectName: "keyRows"
         readonly property var model: keyboard.numberPad ? keyboard.numberRows : keyboard.letterRows
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top

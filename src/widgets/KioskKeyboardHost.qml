@@ -30,7 +30,7 @@ Item {
         height: host.keyboardHeight
         z: 1
         sourceComponent: KioskKeyboard {
-            control: control
+            control: host.control
         }
     }
 }

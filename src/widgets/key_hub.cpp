@@ -47,7 +47,8 @@ void KeyHub::sendUnhooked(QKeyEvent *event)
 
 bool KeyHub::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != _window || _unhooked || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || _unhooked ||
+        watched != static_cast<QObject *>(_window))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     // A handler may add or remove handlers while it runs: walk a snapshot of the ids and

@@ -98,6 +98,7 @@ void KioskKeyboardControl::setWindow(QQuickWindow *window)
         return;
     unregisterFromWindow();
     _window = window;
+    _windowObject = window;
     if (_window) {
         _window->installEventFilter(this);
         KeyHub::forWindow(_window)->add(this, [this](QKeyEvent *event) {
@@ -125,6 +126,7 @@ void KioskKeyboardControl::unregisterFromWindow()
         disconnect(c);
     _windowConnections.clear();
     _window->removeEventFilter(this);
+    _windowObject = nullptr;
     if (KeyHub *hub = _window->findChild<KeyHub *>(QString(), Qt::FindDirectChildrenOnly))
         hub->remove(this);
 }
@@ -247,7 +249,13 @@ void KioskKeyboardControl::connectClient()
     if (!_client)
         return;
     QQuickItem *c = _client;
-    _clientConnections << connect(c, &QObject::destroyed, this, [this] { detach(_client); });
+    // The pointer is already cleared when the field is destroyed.
+    _clientConnections << connect(c, &QObject::destroyed, this, [this] {
+        disconnectClient();
+        _client = nullptr;
+        emit clientChanged();
+        setVisible(false);
+    });
     const QMetaMethod update = metaObject()->method(metaObject()->indexOfMethod("updateConfig()"));
     // Text items announce hint and read-only changes under these names.
     for (const char *signal : {"inputMethodHintsChanged()", "readOnlyChanged(bool)", "readOnlyChanged()"}) {
@@ -359,14 +367,15 @@ bool KioskKeyboardControl::eventFilter(QObject *watched, QEvent *event)
 {
     // A touch on the focused field brings the keyboard back after it was hidden. Shown
     // after the touch is delivered: shown now, the panel could appear under the finger.
-    if (watched == _window && _client && !_visible &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)) {
-        const auto *pointer = static_cast<QPointerEvent *>(event);
-        if (!pointer->points().isEmpty()) {
-            const QPointF at = _client->mapFromScene(pointer->points().first().scenePosition());
-            if (_client->contains(at))
-                QTimer::singleShot(0, this, &KioskKeyboardControl::show);
-        }
+    // (The event type comes first: a window being torn down still sends events here.)
+    if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::TouchBegin) || !_client || _visible ||
+        watched != _windowObject)
+        return false;
+    const auto *pointer = static_cast<QPointerEvent *>(event);
+    if (!pointer->points().isEmpty()) {
+        const QPointF at = _client->mapFromScene(pointer->points().first().scenePosition());
+        if (_client->contains(at))
+            QTimer::singleShot(0, this, &KioskKeyboardControl::show);
     }
     return false;
 }

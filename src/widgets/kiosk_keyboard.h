@@ -155,6 +155,7 @@ private:
     void revealClient();
 
     QPointer<QQuickWindow> _window;
+    QObject *_windowObject = nullptr; // compared only: the window may be half torn down
     QList<QMetaObject::Connection> _windowConnections;
     QPointer<QQuickItem> _client;
     QList<QMetaObject::Connection> _clientConnections;
