@@ -36,6 +36,7 @@ Window {
                         id: myApp
                         anchors.fill: parent
                         focus: true
+                        bottomInset: fit.canvasInsetBottom
                     }
                 }
             }

@@ -7,6 +7,9 @@ FocusScope {
     objectName: "myApp"
     readonly property alias router: router
     readonly property real topBarHeight: 90
+    // Canvas pixels at the bottom taken by the on-screen keyboard: the page and the
+    // dialogs keep clear of them.
+    property real bottomInset: 0
 
     Rectangle {
         id: topBar
@@ -29,10 +32,12 @@ FocusScope {
     NavigationHelper {
         id: router
         anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom }
+        anchors.bottomMargin: app.bottomInset
     }
 
     DialogHostView {
         anchors.fill: parent
+        bottomInset: app.bottomInset
         z: 10
     }
 }

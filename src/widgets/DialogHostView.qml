@@ -5,6 +5,8 @@ import Kiosk
 Item {
     id: view
     objectName: "dialogHostView"
+    // Canvas pixels at the bottom taken by the on-screen keyboard: dialogs centre above them.
+    property real bottomInset: 0
 
     Repeater {
         model: DialogHost
@@ -28,6 +30,7 @@ Item {
             Loader {
                 id: loader
                 anchors.fill: parent
+                anchors.bottomMargin: view.bottomInset
                 focus: true
                 Component.onCompleted: {
                     if (layerItem.component) {

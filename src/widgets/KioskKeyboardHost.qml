@@ -1,14 +1,36 @@
-// Holds the application above the on-screen keyboard, outside the scaled canvas.
+// Holds the application and, while the on-screen keyboard shows, its key panel at the
+// bottom of the window, outside the scaled canvas; tells the frame the height it takes.
 import QtQuick
+import Kiosk
 
 Item {
     id: host
+    objectName: "keyboardHost"
     default property alias content: area.data
+    readonly property alias control: control
     // Height of the on-screen keyboard in window pixels; 0 while hidden.
-    property real keyboardHeight: 0
+    readonly property real keyboardHeight: control.keyboardHeight
+
+    KioskKeyboardControl {
+        id: control
+        window: host.Window.window
+    }
 
     Item {
         id: area
         anchors.fill: parent
+    }
+
+    // Made anew each time the keyboard comes up, so the panel starts fresh (shift on).
+    Loader {
+        id: panel
+        objectName: "keyboardPanelLoader"
+        active: control.visible
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: host.keyboardHeight
+        z: 1
+        sourceComponent: KioskKeyboard {
+            control: host.control
+        }
     }
 }

@@ -1,0 +1,168 @@
+// The on-screen keyboard's control: follows the window's focused text field and its input
+// hints, chooses the key panel, letter case and action key, and types the panel's keys
+// into the field as real key events, so the field's length limit, validator and
+// formatters apply as they do to a hardware keyboard.
+#pragma once
+
+#include "kiosk_editing.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSizeF>
+#include <QString>
+#include <qqmlintegration.h>
+
+class QKeyEvent;
+
+// Attached to a text field as KioskKeyboardControl.noKeyboard: true, the field gets no
+// on-screen keyboard (a hidden field that catches a card reader's keystrokes). A separate
+// hint because none of Qt's fits: ImhHiddenText marks an obscured field, and a PIN field is
+// obscured yet wants its digit pad.
+class KioskKeyboardHints : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool noKeyboard READ noKeyboard WRITE setNoKeyboard NOTIFY noKeyboardChanged)
+
+public:
+    explicit KioskKeyboardHints(QObject *parent) : QObject(parent) {}
+    bool noKeyboard() const { return _noKeyboard; }
+    void setNoKeyboard(bool on);
+
+Q_SIGNALS:
+    void noKeyboardChanged();
+
+private:
+    bool _noKeyboard = false;
+};
+
+// What a field tells about the input it wants.
+struct KioskInputConfig
+{
+    Qt::InputMethodHints hints;
+    Qt::EnterKeyType enterKey = Qt::EnterKeyDefault;
+    bool noKeyboard = false; // marked for no keyboard, or not editable
+};
+
+class KioskKeyboardControl : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_ATTACHED(KioskKeyboardHints)
+    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
+    Q_PROPERTY(KioskKeyboardLayout layout READ layout NOTIFY layoutChanged)
+    Q_PROPERTY(bool upperCaseOnly READ upperCaseOnly NOTIFY upperCaseOnlyChanged)
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY actionLabelChanged)
+    Q_PROPERTY(QQuickItem *client READ client NOTIFY clientChanged)
+    Q_PROPERTY(double keyboardHeight READ keyboardHeight NOTIFY keyboardHeightChanged)
+
+public:
+    enum KioskKeyboardLayout { Letters, Digits, Decimal };
+    Q_ENUM(KioskKeyboardLayout)
+
+    // The keyboard takes this share of the window's height, within these bounds.
+    static constexpr double heightShare = 0.4;
+    static constexpr double minHeight = 260;
+    static constexpr double maxHeight = 420;
+    // Space kept between a revealed field and the keyboard, in window pixels.
+    static constexpr double revealMargin = 16;
+
+    struct Setup
+    {
+        KioskKeyboardLayout layout = Letters;
+        bool upperCaseOnly = false;
+        QString actionLabel;
+        bool wantsNoKeyboard = false;
+    };
+    // The panel, letter case and action key for a field's configuration.
+    static Setup setupFor(const KioskInputConfig &config);
+    // The configuration a text item reports through its input method queries.
+    static KioskInputConfig configOf(QQuickItem *field);
+    // An item that takes text input (TextInput, TextField, TextEdit, TextArea).
+    static bool isTextField(QQuickItem *item);
+    // The keyboard's height for a window size.
+    static double heightFor(QSizeF window);
+
+    explicit KioskKeyboardControl(QObject *parent = nullptr);
+    ~KioskKeyboardControl() override;
+
+    static KioskKeyboardHints *qmlAttachedProperties(QObject *object);
+
+    // Setting the window registers the control with it: it follows that window's focused
+    // field and watches its hardware keys. Null unregisters.
+    QQuickWindow *window() const { return _window; }
+    void setWindow(QQuickWindow *window);
+
+    bool isVisible() const { return _visible; }
+    KioskKeyboardLayout layout() const { return _layout; }
+    bool upperCaseOnly() const { return _upperCaseOnly; }
+    QString actionLabel() const { return _actionLabel; }
+    QQuickItem *client() const { return _client; }
+    double keyboardHeight() const { return _keyboardHeight; }
+
+    // What the attached field holds now, as it reports it.
+    KioskEditingValue value() const;
+
+    // A field starts editing (it got the focus) / stops editing. Detaching a field that is
+    // not the attached one changes nothing.
+    Q_INVOKABLE void attach(QQuickItem *client);
+    Q_INVOKABLE void detach(QQuickItem *client);
+    // The attached field changed its hints: configure from them again.
+    Q_INVOKABLE void updateConfig();
+    // Shows the keyboard when a field wanting one is attached.
+    Q_INVOKABLE void show();
+    Q_INVOKABLE void hide();
+
+    // The panel's operations.
+    Q_INVOKABLE void insert(const QString &text);
+    Q_INVOKABLE void backspace();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void dismiss() { hide(); }
+
+Q_SIGNALS:
+    void windowChanged();
+    void visibleChanged();
+    void layoutChanged();
+    void upperCaseOnlyChanged();
+    void actionLabelChanged();
+    void clientChanged();
+    void keyboardHeightChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void unregisterFromWindow();
+    void configure(const KioskInputConfig &config);
+    void setVisible(bool visible);
+    void updateHeight();
+    void onActiveFocusItemChanged();
+    void onHardwareKey(QKeyEvent *event);
+    void connectClient();
+    void disconnectClient();
+    // Types an edit into the field: selects the range it replaces when that is not the
+    // field's selection already, then sends the key that does it.
+    void typeEdit(const KioskEdit &edit);
+    void selectRange(int from, int to);
+    void sendKey(int key, Qt::KeyboardModifiers modifiers, const QString &text);
+    void scheduleReveal();
+    void revealClient();
+
+    QPointer<QQuickWindow> _window;
+    QObject *_windowObject = nullptr; // compared only: the window may be half torn down
+    QList<QMetaObject::Connection> _windowConnections;
+    QPointer<QQuickItem> _client;
+    QList<QMetaObject::Connection> _clientConnections;
+    bool _visible = false;
+    KioskKeyboardLayout _layout = Letters;
+    bool _upperCaseOnly = true;
+    QString _actionLabel = QStringLiteral("Done");
+    bool _wantsNoKeyboard = false;
+    double _keyboardHeight = 0;
+};
