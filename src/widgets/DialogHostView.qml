@@ -48,7 +48,6 @@ Item {
                                 item[key] = layerItem.properties[key]
                         }
                     }
-                    item.focus = true
                     DialogHost.itemReady(layerItem.dialogId, layerItem)
                 }
             }
