@@ -1,6 +1,8 @@
 // The check run before a container visit goes to review.
 #include "container_submission_validator.h"
 
+#include "config_api_service.h"
+
 #include "app_state.h"
 #include "json_text_form.h"
 #include "json_util.h"
@@ -109,4 +111,9 @@ QCoro::Task<std::optional<QString>> ContainerSubmissionValidator::validateContai
             co_return message(number, i, kReferenceNotListed);
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> ContainerSubmissionValidator::validateContainers(AppState *state, QJsonArray rows)
+{
+    co_return co_await validateContainers(state, std::move(rows), &ConfigApiService::getMovementReferences);
 }

@@ -24,6 +24,8 @@ public:
     // is asked at most once per line, one request at a time, in row order.
     static QCoro::Task<std::optional<QString>> validateContainers(AppState *state, QJsonArray rows,
                                                                   ReferenceFetcher fetchReferences);
+    // The same, asking the backend through the endpoint client.
+    static QCoro::Task<std::optional<QString>> validateContainers(AppState *state, QJsonArray rows);
 
     // The reference list of an answer: its "data" when "success" is true (an empty list when
     // "data" is missing); nullopt for a failed answer or one whose "data" is not a list.

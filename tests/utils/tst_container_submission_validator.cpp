@@ -1,6 +1,7 @@
 // The check before a container visit goes to review, against canned backend answers.
 #include "app_state.h"
 #include "container_submission_validator.h"
+#include "fake_backend.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -35,14 +36,14 @@ QJsonObject listed(const QStringList &references)
 
 // The backend as the validator sees it: one canned answer per line, given after a turn of
 // the event loop; records the lines asked and how many requests ran at once.
-struct FakeBackend
+struct CannedReferences
 {
     QJsonObject answers;
     QStringList asked;
     int inFlight = 0;
     int mostInFlight = 0;
 
-    static QCoro::Task<QJsonValue> answerLater(QJsonValue answer, FakeBackend *self)
+    static QCoro::Task<QJsonValue> answerLater(QJsonValue answer, CannedReferences *self)
     {
         self->mostInFlight = std::max(self->mostInFlight, ++self->inFlight);
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         AppState state(nullptr);
         state.updateSteamshipLines(lines(lineCodes));
-        FakeBackend backend{.answers = answers};
+        CannedReferences backend{.answers = answers};
         const std::optional<QString> result =
             QCoro::waitFor(ContainerSubmissionValidator::validateContainers(&state, rows, backend.fetcher()));
         QCOMPARE(result.value_or(QString()), message);
@@ -162,7 +163,7 @@ private Q_SLOTS:
         AppState state(nullptr);
         state.updateSteamshipLines(lines({"MSC"}));
         const QJsonArray rows{row("A", "EMPTY", "MSC", "R1")};
-        FakeBackend backend;
+        CannedReferences backend;
         const auto first =
             QCoro::waitFor(ContainerSubmissionValidator::validateContainers(&state, rows, backend.fetcher()));
         QCOMPARE(first, std::optional<QString>("Container A: " + kRefUnverified));
@@ -185,6 +186,21 @@ private Q_SLOTS:
         const auto result = QCoro::waitFor(ContainerSubmissionValidator::validateContainers(
             &state, QJsonArray{row("A", "EMPTY", "MSC", "R1")}, throwing));
         QCOMPARE(result, std::optional<QString>("Container A: " + kRefUnverified));
+    }
+
+    // Without a fetcher the check asks the backend through the endpoint client.
+    void asksTheBackend()
+    {
+        FakeBackend http;
+        BackendScope scope(http);
+        http.on("Terminal/GetMovementReferences", FakeResponse::json(listed({"R1"})));
+        AppState state(nullptr);
+        state.updateSteamshipLines(lines({"MSC"}));
+        const auto result = QCoro::waitFor(
+            ContainerSubmissionValidator::validateContainers(&state, QJsonArray{row("A", "EMPTY", "MSC", "R1")}));
+        QCOMPARE(result, std::nullopt);
+        QCOMPARE(http.requests().size(), 1);
+        QCOMPARE(http.requests().first().json().toObject().value("SSLineCode").toString(), QString("MSC"));
     }
 };
 
