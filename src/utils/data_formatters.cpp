@@ -1,6 +1,8 @@
 // Request bodies of the movement endpoints.
 #include "data_formatters.h"
 
+#include "iso_time.h"
+
 #include "json_text_form.h"
 
 #include <QJsonArray>
@@ -256,10 +258,7 @@ QJsonObject outgateHead(const View &m, const Clock &clock)
 
 } // namespace
 
-QString DataFormatters::movementDateText(const QDateTime &time)
-{
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
-}
+QString DataFormatters::movementDateText(const QDateTime &time) { return IsoTime::utcText(time); }
 
 Result<QJsonObject> DataFormatters::truckIngateV2Formatter(const QJsonObject &map)
 {
