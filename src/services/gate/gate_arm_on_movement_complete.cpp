@@ -27,6 +27,9 @@ QString outcomeName(BarrierOutcome outcome)
 
 void MovementArmFailureListenable::setValue(std::optional<MovementArmFailure> failure)
 {
+    // Every failure is news, even one like the last; clearing nothing is not.
+    if (!failure && !_value)
+        return;
     _value = failure;
     Q_EMIT changed();
 }
