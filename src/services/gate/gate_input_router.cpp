@@ -15,7 +15,8 @@ QString GateInputRouter::core(const QString &text)
 
 bool GateInputRouter::hasCardShape(const QString &core)
 {
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9_-]*")));
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9_-]*")));
     return core.size() >= 6 && core.size() <= 40 && shape.match(core).hasMatch();
 }
 

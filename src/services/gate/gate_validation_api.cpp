@@ -44,7 +44,8 @@ QJsonObject requestBody(const QrPayload &payload, const QString &yard)
 
 QCoro::Task<GateValidationResult> validate(QrPayload payload, QString yard)
 {
-    const BackendReply reply = co_await GateBackend::post(QStringLiteral("QrCodeGate/Validate"), requestBody(payload, yard));
+    const BackendReply reply =
+        co_await GateBackend::post(QStringLiteral("QrCodeGate/Validate"), requestBody(payload, yard));
     if (!reply.answered()) {
         GateLog::log(QStringLiteral("QR gate validation failed: ") + reply.error);
         co_return GateValidationResult::networkError();

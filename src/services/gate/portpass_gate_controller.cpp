@@ -86,10 +86,9 @@ QCoro::Task<> PortPassGateController::_handle(QString card)
     }
     const auto running = _inFlight.constFind(card);
     if (running != _inFlight.constEnd()) {
-        GateLog::log(prefix +
-                     (running.value() == Phase::lookingUp
-                          ? QStringLiteral("this card is being looked up right now - ignoring this tap")
-                          : QStringLiteral("this card is opening the arm right now - ignoring this tap")));
+        GateLog::log(prefix + (running.value() == Phase::lookingUp
+                                   ? QStringLiteral("this card is being looked up right now - ignoring this tap")
+                                   : QStringLiteral("this card is opening the arm right now - ignoring this tap")));
         co_return;
     }
     // The card stays in hand until its outcome is announced, the arm call included: a
@@ -137,7 +136,8 @@ QCoro::Task<PortPassGateOutcome> PortPassGateController::_decide(QString card, P
 {
     using S = PortPassGateStatus;
     if (answer.unavailable)
-        co_return PortPassGateOutcome{S::lookupUnavailable, QStringLiteral("Could not check this card. ") + seeAttendant};
+        co_return PortPassGateOutcome{S::lookupUnavailable,
+                                      QStringLiteral("Could not check this card. ") + seeAttendant};
     if (!answer.found) {
         GateLog::log(prefix + QStringLiteral("no driver holds card ") + maskedCard(card));
         co_return PortPassGateOutcome{S::notFound, QStringLiteral("Card not recognized. ") + seeAttendant};
@@ -153,8 +153,7 @@ QCoro::Task<PortPassGateOutcome> PortPassGateController::_decide(QString card, P
     if (!_arm) {
         GateLog::log(prefix + answer.company + QStringLiteral(" is entitled, but no kiosk role: ") +
                      KioskIdentity::currentListenable()->value().reason);
-        co_return PortPassGateOutcome{S::noRole,
-                                      QStringLiteral("This kiosk cannot open the gate. ") + seeAttendant};
+        co_return PortPassGateOutcome{S::noRole, QStringLiteral("This kiosk cannot open the gate. ") + seeAttendant};
     }
     const BarrierArm arm = *_arm;
     const GateDirection direction = GateMessages::directionFor(arm);

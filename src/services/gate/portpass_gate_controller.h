@@ -16,7 +16,16 @@
 
 class Clock;
 
-enum class PortPassGateStatus { opened, notEntitled, blocked, notFound, lookupUnavailable, barrierFailed, notInService, noRole };
+enum class PortPassGateStatus {
+    opened,
+    notEntitled,
+    blocked,
+    notFound,
+    lookupUnavailable,
+    barrierFailed,
+    notInService,
+    noRole
+};
 
 struct PortPassGateOutcome
 {
