@@ -3,6 +3,7 @@
 
 #include "kiosk_window.h"
 #include "log.h"
+#include "portpass_gate_controller.h"
 #include "translations.h"
 
 StartupSteps StartupSteps::standard()
@@ -11,8 +12,9 @@ StartupSteps StartupSteps::standard()
     s.loadTranslations = []() -> QCoro::Task<QString> { return Translations::loadTranslations(); };
     s.resolveIdentity = []() -> QCoro::Task<KioskIdentity> { return KioskIdentity::resolve(); };
     s.applyWindow = [](KioskIdentity identity) -> QCoro::Task<QString> { return KioskWindow::applyFor(identity); };
-    s.assignPortPassArm = [](const KioskIdentity &) {
-        // No port-pass gate controller on this build: nothing to hand the arm to.
+    s.assignPortPassArm = [](const KioskIdentity &identity) {
+        // Made here at the latest, so it follows every later change of the identity.
+        PortPassGateController::instance().setArm(KioskRoleArm::arm(identity.role));
     };
     return s;
 }

@@ -2,10 +2,11 @@
 #include "gate_log.h"
 #include "kiosk_window.h"
 #include "log_capture.h"
+#include "portpass_gate_controller.h"
 #include "startup.h"
 
-#include <QTest>
 #include <QCoroTask>
+#include <QTest>
 
 namespace {
 class FakeHost : public WindowHost
@@ -20,8 +21,7 @@ public:
     }
 };
 
-template <typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
 }
@@ -58,7 +58,8 @@ private Q_SLOTS:
         s.assignPortPassArm = [&](const KioskIdentity &) { order << "arm"; };
         s.runApplication = [&] { order << "run"; };
         QCOMPARE(await(runStartup(s)), QString());
-        QCOMPARE(order, QStringList({"translations", "identity", QString("window:%1").arg(int(KioskRole::ingate)), "arm", "run"}));
+        QCOMPARE(order, QStringList({"translations", "identity", QString("window:%1").arg(int(KioskRole::ingate)),
+                                     "arm", "run"}));
     }
 
     void failingStepStopsBeforeTheFrame()
@@ -86,6 +87,21 @@ private Q_SLOTS:
         QVERIFY(ran);
     }
 
+    void portPassControllerGetsTheRolesArmAndFollowsIt()
+    {
+        // Start-up hands over the arm of the identity it resolved.
+        KioskIdentity::currentListenable()->setValue(identity(KioskRole::none, "not resolved yet"));
+        StartupSteps::standard().assignPortPassArm(identity(KioskRole::outgate, "matched"));
+        PortPassGateController &controller = PortPassGateController::instance();
+        QCOMPARE(controller.arm(), std::optional(BarrierConfig::exit()));
+        // Later changes of the identity move it along.
+        KioskIdentity::currentListenable()->setValue(identity(KioskRole::ingate, "matched"));
+        QCOMPARE(controller.arm(), std::optional(BarrierConfig::entrance()));
+        KioskIdentity::currentListenable()->setValue(identity(KioskRole::none, "no match"));
+        QVERIFY(!controller.arm());
+        QCOMPARE(&PortPassGateController::instance(), &controller);
+    }
+
     void kioskWindow_data()
     {
         QTest::addColumn<int>("role");
@@ -94,8 +110,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("calls");
         QTest::addColumn<bool>("fails");
         using O = WindowHostReply::Outcome;
-        QTest::newRow("no role") << int(KioskRole::none) << int(O::done)
-                                 << "Kiosk window: normal window - no match" << false << false;
+        QTest::newRow("no role") << int(KioskRole::none) << int(O::done) << "Kiosk window: normal window - no match"
+                                 << false << false;
         QTest::newRow("ingate done") << int(KioskRole::ingate) << int(O::done)
                                      << "Kiosk window: kiosk mode (Ingate (red box))" << true << false;
         QTest::newRow("outgate done") << int(KioskRole::outgate) << int(O::done)

@@ -146,9 +146,24 @@ private:
             _socket->disconnectFromHost();
             return;
         }
+        if (response.kind == FakeResponse::Kind::Trickle) {
+            _socket->write(out);
+            trickle(response.body, response.trickleMs);
+            return;
+        }
         if (response.status != 204 && response.status != 304)
             out += response.body;
         _socket->write(out);
+    }
+
+    void trickle(QByteArray rest, int ms)
+    {
+        if (rest.isEmpty())
+            return;
+        QTimer::singleShot(ms, this, [this, rest, ms] {
+            _socket->write(rest.left(1));
+            trickle(rest.mid(1), ms);
+        });
     }
 
     QTcpSocket *_socket;
@@ -266,6 +281,14 @@ FakeResponse FakeResponse::closeMidBody(QByteArray body)
     FakeResponse r;
     r.kind = Kind::CloseMidBody;
     r.body = std::move(body);
+    return r;
+}
+
+FakeResponse FakeResponse::trickled(int ms) const
+{
+    FakeResponse r = *this;
+    r.kind = Kind::Trickle;
+    r.trickleMs = ms;
     return r;
 }
 

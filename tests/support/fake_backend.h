@@ -41,6 +41,7 @@ struct FakeResponse
         Answer,       // status, headers and body
         NeverAnswer,  // reads the request, then stays silent
         CloseMidBody, // declares the whole body, sends half of it, closes
+        Trickle,      // sends the head, then the body one byte every trickleMs
     };
     Kind kind = Kind::Answer;
     int status = 200;
@@ -48,6 +49,7 @@ struct FakeResponse
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // more headers
     int delayMs = 0;
+    int trickleMs = 0;
 
     static FakeResponse json(const QJsonValue &value, int status = 200);
     static FakeResponse raw(int status, QByteArray contentType, QByteArray body);
@@ -55,6 +57,8 @@ struct FakeResponse
     static FakeResponse neverAnswer();
     static FakeResponse closeMidBody(QByteArray body);
     FakeResponse delayed(int ms) const;
+    // The same answer, its body sent one byte every ms: never silent for long, slow in all.
+    FakeResponse trickled(int ms) const;
 };
 Q_DECLARE_METATYPE(FakeResponse)
 

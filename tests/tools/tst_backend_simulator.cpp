@@ -6,9 +6,12 @@
 #include "config_modal.h"
 #include "crm_modal.h"
 #include "fake_backend.h"
+#include "gate_validation_api.h"
 #include "installation_settings.h"
 #include "json_util.h"
 #include "loading_overlay.h"
+#include "portpass_lookup_api.h"
+#include "qr_payload.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -147,6 +150,30 @@ private Q_SLOTS:
             QVERIFY2(Json::isPresent(answer, "data"), Json::serialize(answer).constData());
         else
             QVERIFY2(!answer.value("errors").toArray().isEmpty(), Json::serialize(answer).constData());
+    }
+
+    void gateCallsAnswer()
+    {
+        auto validate = [](const char *token, const char *yard) {
+            const QJsonObject pass{{"tokenId", token}, {"movementType", "IN-GATE"}, {"yard", "DUNMARSH"}};
+            const std::optional<QrPayload> payload = QrPayload::tryParse(QString::fromUtf8(Json::serialize(pass)));
+            return QCoro::waitFor(validateGatePass(*payload, QString::fromLatin1(yard)));
+        };
+        const GateValidationResult first = validate("GP-IN-1001", "Dunmarsh");
+        QVERIFY(first.valid);
+        const GateValidationResult again = validate("GP-IN-1001", "Dunmarsh");
+        QVERIFY(!again.valid);
+        QVERIFY(again.alreadyUsed());
+        QCOMPARE(validate("GP-IN-1003", "DUNMARSH").message, QStringLiteral("This pass has expired."));
+        QCOMPARE(validate("GP-IN-1004", "PELLORY").mismatches, QStringList{"yard"});
+        QCOMPARE(validate("GP-NONE", "DUNMARSH").status, QStringLiteral("NotFound"));
+
+        const PortPassLookup known = QCoro::waitFor(lookupPortPass(QStringLiteral("PP100234")));
+        QVERIFY(known.found && !known.blocked && known.worksFor());
+        QCOMPARE(known.driverName, QStringLiteral("Amrit Sandhu"));
+        QVERIFY(QCoro::waitFor(lookupPortPass(QStringLiteral("PP101552"))).blocked);
+        const PortPassLookup unknown = QCoro::waitFor(lookupPortPass(QStringLiteral("PP000000")));
+        QVERIFY(!unknown.found && !unknown.unavailable);
     }
 
     void aWrongCredentialIsRefused()

@@ -7,6 +7,7 @@
 #include "log_capture.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -335,18 +336,39 @@ private Q_SLOTS:
         }
     }
 
+    void sharedSenderHonoursADeadline_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<bool>("inTime");
+        const FakeResponse answer = FakeResponse::json(js(R"({"success":true,"data":"0123456789abcdef"})"));
+        QTest::newRow("silent past the deadline") << answer.delayed(3000) << false;
+        // Never quiet for long, yet slower than the deadline in all.
+        QTest::newRow("trickling past the deadline") << answer.trickled(40) << false;
+        QTest::newRow("within the deadline") << answer << true;
+    }
+
     void sharedSenderHonoursADeadline()
     {
+        QFETCH(FakeResponse, response);
+        QFETCH(bool, inTime);
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on("QrCodeGate/Validate", FakeResponse::json(js(R"({"success":true})")).delayed(3000));
-        const BackendReply late = QCoro::waitFor(BackendHttp::send(HttpMethod::Post, "QrCodeGate/Validate", "{}", 200));
-        QCOMPARE(late.failure, BackendReply::Failure::Client);
-        backend.on("QrCodeGate/Validate", FakeResponse::json(js(R"({"success":true})")));
-        const BackendReply inTime =
-            QCoro::waitFor(BackendHttp::send(HttpMethod::Post, "QrCodeGate/Validate", "{}", 2000));
-        QCOMPARE(inTime.failure, BackendReply::Failure::None);
-        QCOMPARE(inTime.status, 200);
+        // An idle time-out far beyond the deadline: only the deadline can end these.
+        BackendHttp::setIdleTimeoutMs(5000);
+        backend.on("QrCodeGate/Validate", response);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const BackendReply reply =
+            QCoro::waitFor(BackendHttp::send(HttpMethod::Post, "QrCodeGate/Validate", "{}", 600));
+        if (inTime) {
+            QCOMPARE(reply.failure, BackendReply::Failure::None);
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(Json::parse(reply.body), std::optional(js(R"({"success":true,"data":"0123456789abcdef"})")));
+        } else {
+            QCOMPARE(reply.failure, BackendReply::Failure::Client);
+            QCOMPARE(reply.error, QStringLiteral("no complete answer within 600 ms"));
+            QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+        }
         QCOMPARE(backend.lastRequest().header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
     }
 

@@ -111,6 +111,8 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
     } else if (method == QLatin1String("POST")) {
         if (path == QLatin1String("Auth/TerminalAccess"))
             return terminalAccess(o);
+        if (path == QLatin1String("QrCodeGate/Validate"))
+            return validateGatePass(o);
         if (path == QLatin1String("Identity/Register"))
             return registerDriver(o);
         if (path == QLatin1String("Dispatch/GetDispatch"))
@@ -138,11 +140,42 @@ BackendSimulator::Answer BackendSimulator::terminalAccess(const QJsonObject &bod
 {
     const QString pass = body.value("portPass").toString().trimmed();
     const QJsonObject driver = find(list("drivers"), {"portPassNumber", "driverLicenseNumber"}, pass);
+    // An unknown card is an answer, not an error: the gate tells "not recognized" from
+    // "could not check" by it.
     if (driver.isEmpty())
-        return {404, failure(QStringLiteral("No driver is registered for this port pass."))};
+        return {200, failure(QStringLiteral("No driver is registered for this port pass."))};
     QJsonObject user = driver;
     user.remove("isDriverBlocked");
     return {200, ok(QJsonObject{{"isDriverBlocked", driver.value("isDriverBlocked").toBool()}, {"userData", user}})};
+}
+
+BackendSimulator::Answer BackendSimulator::validateGatePass(const QJsonObject &body)
+{
+    const QString token = body.value("tokenId").toString();
+    QJsonArray passes = list("gatePasses");
+    for (qsizetype i = 0; i < passes.size(); ++i) {
+        QJsonObject pass = passes.at(i).toObject();
+        if (pass.value("tokenId").toString() != token)
+            continue;
+        QJsonArray mismatches;
+        for (const char *key : {"movementType", "yard"})
+            if (pass.value(QLatin1String(key))
+                    .toString()
+                    .trimmed()
+                    .compare(body.value(QLatin1String(key)).toString().trimmed(), Qt::CaseInsensitive) != 0)
+                mismatches.append(QLatin1String(key));
+        if (!mismatches.isEmpty())
+            return {200, ok(QJsonObject{{"isValid", false}, {"status", "Mismatch"}, {"mismatches", mismatches}})};
+        const QString status = pass.value("status").toString();
+        if (status != QLatin1String("Valid"))
+            return {200, ok(QJsonObject{{"isValid", false}, {"status", status}})};
+        // A pass opens the gate once.
+        pass.insert("status", "Used");
+        passes.replace(i, pass);
+        _data.insert("gatePasses", passes);
+        return {200, ok(QJsonObject{{"isValid", true}, {"status", "Valid"}})};
+    }
+    return {200, ok(QJsonObject{{"isValid", false}, {"status", "NotFound"}})};
 }
 
 BackendSimulator::Answer BackendSimulator::registerDriver(const QJsonObject &body)

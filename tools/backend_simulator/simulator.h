@@ -33,6 +33,7 @@ protected:
 private:
     QJsonArray list(const char *key) const { return _data.value(QLatin1String(key)).toArray(); }
     Answer terminalAccess(const QJsonObject &body) const;
+    Answer validateGatePass(const QJsonObject &body);
     Answer registerDriver(const QJsonObject &body);
     Answer updateDriver(const QJsonObject &body);
     Answer dispatches(const QJsonObject &body) const;

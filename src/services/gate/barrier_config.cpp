@@ -13,10 +13,14 @@ BarrierArm::BarrierArm(QString endpoint, QString extension, QString label, bool 
 
 BarrierArm BarrierConfig::makeArm(const QString &endpoint, const QString &label)
 {
+    return makeArm(endpoint, label, !knownMissingEndpoints().contains(endpoint));
+}
+
+BarrierArm BarrierConfig::makeArm(const QString &endpoint, const QString &label, bool hasStation)
+{
     static const QRegularExpression trailingDigits(QStringLiteral("(\\d+)\\z"));
     const QRegularExpressionMatch m = trailingDigits.match(endpoint);
-    return BarrierArm(endpoint, m.hasMatch() ? m.captured(1) : QString(), label,
-                      !knownMissingEndpoints().contains(endpoint));
+    return BarrierArm(endpoint, m.hasMatch() ? m.captured(1) : QString(), label, hasStation);
 }
 
 const BarrierArm &BarrierConfig::entrance()

@@ -39,4 +39,6 @@ public:
 
     // An arm for the endpoint and label (the two arms above are made with it).
     static BarrierArm makeArm(const QString &endpoint, const QString &label);
+    // The same with the station's state given rather than looked up.
+    static BarrierArm makeArm(const QString &endpoint, const QString &label, bool hasStation);
 };

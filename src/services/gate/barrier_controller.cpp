@@ -6,6 +6,19 @@
 
 #include <memory>
 
+QString barrierOutcomeName(BarrierOutcome outcome)
+{
+    switch (outcome) {
+    case BarrierOutcome::commandSent:
+        return QStringLiteral("commandSent");
+    case BarrierOutcome::failed:
+        return QStringLiteral("failed");
+    case BarrierOutcome::notConfigured:
+        return QStringLiteral("notConfigured");
+    }
+    return QStringLiteral("failed");
+}
+
 BarrierController &BarrierController::instance()
 {
     static BarrierController controller;

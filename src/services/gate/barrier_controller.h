@@ -16,6 +16,9 @@ enum class BarrierOutcome {
     notConfigured // the exchange settings are unset or example values; no call was tried
 };
 
+// "commandSent", "failed" or "notConfigured", for log lines.
+QString barrierOutcomeName(BarrierOutcome outcome);
+
 struct BarrierResult
 {
     BarrierOutcome outcome = BarrierOutcome::failed;

@@ -10,19 +10,6 @@
 
 namespace {
 const QString prefix = QStringLiteral("Movement arm: ");
-
-QString outcomeName(BarrierOutcome outcome)
-{
-    switch (outcome) {
-    case BarrierOutcome::commandSent:
-        return QStringLiteral("commandSent");
-    case BarrierOutcome::failed:
-        return QStringLiteral("failed");
-    case BarrierOutcome::notConfigured:
-        return QStringLiteral("notConfigured");
-    }
-    return QStringLiteral("failed");
-}
 } // namespace
 
 void MovementArmFailureListenable::setValue(std::optional<MovementArmFailure> failure)
@@ -76,7 +63,7 @@ QCoro::Task<> GateArmOnMovementComplete::_raise(BarrierArm arm)
             GateLog::log(prefix + label + QStringLiteral(" open command sent"));
             co_return;
         }
-        GateLog::log(prefix + label + QStringLiteral(": ") + outcomeName(result.outcome) +
+        GateLog::log(prefix + label + QStringLiteral(": ") + barrierOutcomeName(result.outcome) +
                      (result.message ? QStringLiteral(" - ") + *result.message : QString()));
     } catch (const std::exception &e) {
         GateLog::log(prefix + label + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));

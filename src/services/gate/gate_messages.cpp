@@ -48,6 +48,19 @@ QString GateMessages::verified(GateDirection direction)
     return QStringLiteral("Your pass is verified.");
 }
 
+QString GateMessages::opening(GateDirection direction)
+{
+    switch (direction) {
+    case GateDirection::entering:
+        return QStringLiteral("The entrance gate is opening - please drive in.");
+    case GateDirection::leaving:
+        return QStringLiteral("The exit gate is opening - please drive out safely.");
+    case GateDirection::unknown:
+        break;
+    }
+    return QStringLiteral("The gate is opening.");
+}
+
 QString GateMessages::notInService(GateDirection direction)
 {
     return QStringLiteral("The ") + gateNoun(direction) + QStringLiteral(" is not in service right now. ") +

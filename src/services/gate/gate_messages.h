@@ -22,6 +22,8 @@ public:
 
     // The sentence shown when a verified pass opens the arm of that direction.
     static QString verified(GateDirection direction);
+    // The sentence shown when a card opens the arm of that direction.
+    static QString opening(GateDirection direction);
     static QString notInService(GateDirection direction);
     static QString portPassGateFailed(GateDirection direction);
     static QString passAcceptedGateFailed(GateDirection direction);
