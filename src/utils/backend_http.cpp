@@ -184,8 +184,7 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
     // backend's origin before anything (the credential above all) is sent to it.
     for (int hop = 0;; ++hop) {
         QNetworkRequest request(url);
-        request.setRawHeader("Content-Type",
-                             body ? QByteArrayLiteral("application/json; charset=utf-8") : "application/json");
+        request.setRawHeader("Content-Type", "application/json");
         request.setRawHeader("Accept", "application/json");
         request.setRawHeader("Authorization", "Bearer " + settings.backendCredential.reveal().toUtf8());
         request.setSslConfiguration(sslConfiguration());

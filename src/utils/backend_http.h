@@ -58,7 +58,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b);
 QSslConfiguration sslConfiguration();
 
 // Sends one request to endpoint with the three backend headers. jsonBody goes out only
-// with Post and Put, as "application/json; charset=utf-8". deadlineMs > 0 bounds the
+// with Post and Put, as UTF-8 JSON. deadlineMs > 0 bounds the
 // whole exchange; the idle time-out applies to every request.
 QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optional<QByteArray> jsonBody,
                                int deadlineMs = 0);

@@ -131,7 +131,8 @@ private Q_SLOTS:
 
         const QJsonValue none(QJsonValue::Undefined);
         const QByteArray plain = "application/json";
-        const QByteArray utf8 = "application/json; charset=utf-8";
+        // The header is the same with and without a body.
+        const QByteArray utf8 = plain;
         QTest::newRow("get") << "get" << none << QByteArray("GET") << none << plain;
         QTest::newRow("GET ignores data") << "GET" << js(R"({"a":1})") << QByteArray("GET") << none << plain;
         QTest::newRow("post with a map") << "post" << js(R"({"name":"Zoë","n":[1,null]})") << QByteArray("POST")
