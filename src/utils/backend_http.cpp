@@ -1,6 +1,8 @@
 // The one road to the backend.
 #include "backend_http.h"
 
+#include "reply_wait.h"
+
 #include "build_settings.h"
 #include "installation_settings.h"
 #include "log.h"
@@ -215,7 +217,7 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
             });
         }
 
-        co_await reply;
+        co_await waitForReply(reply);
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QNetworkReply::NetworkError error = reply->error();

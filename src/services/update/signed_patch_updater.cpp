@@ -1,6 +1,8 @@
 // Our code-patch updater.
 #include "signed_patch_updater.h"
 
+#include "reply_wait.h"
+
 #include "build_settings.h"
 #include "log.h"
 
@@ -69,11 +71,14 @@ QCoro::Task<Fetched> fetch(QNetworkAccessManager *nam, QUrl url, const UpdaterCo
             }
         }
         // Abort on the next turn: aborting here would finish the reply inside its own signal.
+        // The call is bound to this fetch's context, so it is dropped once the fetch is over
+        // (a late abort would reach a finished reply whose manager may be gone).
         if (stopped)
-            QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &context, [r = reply.get()] { r->abort(); }, Qt::QueuedConnection);
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &context, drain);
-    co_await reply.get();
+    co_await waitForReply(reply.get());
     drain();
     if (stopped)
         co_return out;
