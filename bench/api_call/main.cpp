@@ -1,5 +1,6 @@
 // Prints the cost of one api call against the loopback fake backend next to a bare
 // request of the same size sent directly with Qt's network manager.
+#include "reply_wait.h"
 #include "api_service.h"
 #include "backend_http.h"
 #include "fake_backend.h"
@@ -45,7 +46,7 @@ QNetworkRequest bareRequest(const QUrl &url)
 QCoro::Task<bool> bare(QNetworkAccessManager *manager, QUrl url, QByteArray body)
 {
     QNetworkReply *reply = manager->post(bareRequest(url), body);
-    co_await reply;
+    co_await waitForReply(reply);
     const QByteArray answer = reply->readAll();
     const bool ok = reply->error() == QNetworkReply::NoError && Json::parse(answer).has_value();
     reply->deleteLater();
