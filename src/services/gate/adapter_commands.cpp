@@ -1,7 +1,8 @@
 // Runs the system commands that list the network adapters.
 #include "adapter_commands.h"
 
-#include <QCoroProcess>
+#include "one_shot.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,6 +18,26 @@ QHash<QString, QString> SystemCommandRunner::standardPaths()
     return {};
 #endif
 }
+
+namespace {
+// Waits, at most limit, until the process has left its starting state (forEnd false) or has
+// ended (forEnd true); resumes exactly once. True when that state was reached in time.
+QCoro::Task<bool> waitForState(QProcess *process, bool forEnd, std::chrono::milliseconds limit)
+{
+    const auto reached = [process, forEnd] {
+        return forEnd ? process->state() == QProcess::NotRunning : process->state() != QProcess::Starting;
+    };
+    if (!reached()) {
+        OneShot shot(limit);
+        QObject::connect(process, &QProcess::stateChanged, &shot, [&shot, reached] {
+            if (reached())
+                shot.finish(true);
+        });
+        co_await shot.wait();
+    }
+    co_return forEnd ? process->state() == QProcess::NotRunning : process->state() == QProcess::Running;
+}
+} // namespace
 
 QCoro::Task<CommandRun> SystemCommandRunner::run(QString program, QStringList arguments,
                                                  std::chrono::milliseconds limit)
@@ -35,7 +56,7 @@ QCoro::Task<CommandRun> SystemCommandRunner::run(QString program, QStringList ar
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QIODevice::ReadOnly);
-    const bool started = co_await qCoro(process).waitForStarted(limit);
+    const bool started = co_await waitForState(&process, false, limit);
     if (!started) {
         outcome.error = program + QStringLiteral(" could not be started: ") + process.errorString();
         co_return outcome;
@@ -43,11 +64,11 @@ QCoro::Task<CommandRun> SystemCommandRunner::run(QString program, QStringList ar
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
     bool finished = false;
     if (left > std::chrono::milliseconds::zero())
-        finished = co_await qCoro(process).waitForFinished(left);
+        finished = co_await waitForState(&process, true, left);
     if (!finished) {
         // A hung listing must not keep running beside the kiosk.
         process.kill();
-        co_await qCoro(process).waitForFinished(std::chrono::milliseconds(1000));
+        co_await waitForState(&process, true, std::chrono::milliseconds(1000));
         outcome.error = program + QStringLiteral(" did not end within %1 ms and was stopped").arg(limit.count());
         co_return outcome;
     }
