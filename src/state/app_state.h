@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
-#include <qqmlintegration.h>
 #include <QtQml/qqml.h>
+#include <qqmlintegration.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -109,6 +109,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // After resetState's notification: the reference lists are empty now.
+    void stateReset();
 
 private:
     void setHolderKey(const QString &key, const QJsonValue &value);
