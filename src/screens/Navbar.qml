@@ -29,8 +29,9 @@ Rectangle {
             anchors.fill: parent
             source: "qrc:/assets/logo/ostralogo_white.png"
             fillMode: Image.PreserveAspectFit
+            // Not shared through the pixmap cache: its texture then goes with the window.
+            cache: false
             smooth: true
-            mipmap: true
         }
         MouseArea {
             objectName: "navbarLogoArea"
