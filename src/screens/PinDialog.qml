@@ -17,6 +17,8 @@ FocusScope {
         id: pinState
     }
 
+    Keys.onEscapePressed: dialog.close(false)
+
     function close(result) {
         if (answered)
             return
@@ -53,8 +55,6 @@ FocusScope {
         height: content.implicitHeight + 56
         radius: 16
         color: "white"
-        focus: true
-        Keys.onEscapePressed: dialog.close(false)
 
         MouseArea {
             anchors.fill: parent

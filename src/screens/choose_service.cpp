@@ -335,7 +335,7 @@ void ChooseServiceState::onStateReset()
 {
     // The reset emptied the lists while this chooser stays on screen. A run whose calls are
     // still under way stores its answers after the reset anyway.
-    if (_fetchRuns == 0)
+    if (_started && _fetchRuns == 0)
         fetchAllConfigData();
 }
 
