@@ -6,6 +6,7 @@
 #include "app_state.h"
 #include "build_settings.h"
 #include "custom_alert.h"
+#include "detached_task.h"
 #include "dialog_host.h"
 #include "icons.h"
 #include "log.h"
@@ -96,12 +97,13 @@ QCoro::Task<bool> NavbarState::_showPinDialog(QString title, QString subtitle)
     const QVariantMap properties{{"title", title}, {"subtitle", subtitle}};
     const QVariant answer =
         co_await DialogHost::instance()->exec(PinDialogState::viewUrl, properties, DialogHost::PinLayer);
-    co_return answer.typeId() == QMetaType::Bool &&answer.toBool();
+    const bool right = answer.typeId() == QMetaType::Bool && answer.toBool();
+    co_return right;
 }
 
 void NavbarState::openKioskControls()
 {
-    runKioskControls();
+    runDetached("Kiosk controls", runKioskControls(), lcUi());
 }
 
 QCoro::Task<> NavbarState::runKioskControls()
@@ -116,7 +118,7 @@ QCoro::Task<> NavbarState::runKioskControls()
 
 void NavbarState::openTerminalChange()
 {
-    runTerminalChange();
+    runDetached("Terminal change", runTerminalChange(), lcUi());
 }
 
 QCoro::Task<> NavbarState::runTerminalChange()

@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "app_update_service.h"
 #include "config_api_service.h"
+#include "detached_task.h"
 #include "loading_overlay.h"
 #include "log.h"
 #include "one_shot.h"
@@ -193,12 +194,12 @@ void ChooseServiceState::start()
     _started = true;
     _updateService = AppUpdateService::instance();
     updateRestartAllowed();
-    _getCurrentLocation();
-    fetchAllConfigData();
+    runDetached("Terminal detection", _getCurrentLocation(), lcApp());
+    runDetached("Reference list refresh", fetchAllConfigData(), lcApp());
     QPointer guard(this);
     AfterFrame::runFor(this, [guard] {
         if (guard)
-            guard->_checkForAppUpdate();
+            runDetached("Update check", guard->_checkForAppUpdate(), lcApp());
     });
 }
 
@@ -318,7 +319,7 @@ void ChooseServiceState::_showPrintReceipts()
 void ChooseServiceState::_hidePrintReceipts()
 {
     setView(_registration, false);
-    _getCurrentLocation();
+    runDetached("Terminal detection", _getCurrentLocation(), lcApp());
 }
 
 void ChooseServiceState::setView(bool registration, bool reprint)
@@ -336,7 +337,7 @@ void ChooseServiceState::onStateReset()
     // The reset emptied the lists while this chooser stays on screen. A run whose calls are
     // still under way stores its answers after the reset anyway.
     if (_started && _fetchRuns == 0)
-        fetchAllConfigData();
+        runDetached("Reference list refresh", fetchAllConfigData(), lcApp());
 }
 
 void ChooseServiceState::updateRestartAllowed()

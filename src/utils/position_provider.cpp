@@ -46,9 +46,8 @@ QCoro::Task<PositionReading> SystemPositionProvider::currentPosition()
         co_return PositionReading{PositionReading::Status::Unavailable, 0, 0,
                                   QStringLiteral("this PC has no location service")};
 
-    // Ends once, by the first of the two answers; the source answers by itself when its
-    // own time limit runs out.
-    OneShot answered;
+    // Ends once, by the first of the two answers or the limit.
+    OneShot answered{std::chrono::milliseconds(answerLimitMs)};
     PositionReading reading{PositionReading::Status::Failed, 0, 0, QString()};
     QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, &answered,
                      [&reading, &answered](const QGeoPositionInfo &info) {
@@ -76,5 +75,7 @@ QCoro::Task<PositionReading> SystemPositionProvider::currentPosition()
                      });
     source->requestUpdate();
     co_await answered.wait();
+    if (reading.status == PositionReading::Status::Failed && reading.error.isEmpty())
+        reading.error = QStringLiteral("the location service did not answer");
     co_return reading;
 }

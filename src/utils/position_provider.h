@@ -38,5 +38,8 @@ public:
 class SystemPositionProvider : public PositionProvider
 {
 public:
+    // A source that never answers (no location daemon running) is given up after this.
+    static constexpr int answerLimitMs = 30000;
+
     QCoro::Task<PositionReading> currentPosition() override;
 };
