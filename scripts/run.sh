@@ -15,6 +15,8 @@ if [ -z "$backend" ]; then
   [ -f "$dev/server.pem" ] || bash tools/backend_simulator/make_tls.sh "$dev"
   [ -f "$dev/token" ] || (umask 077 && openssl rand -hex 32 >"$dev/token")
   [ -f "$dev/driver-password" ] || (umask 077 && openssl rand -base64 9 >"$dev/driver-password")
+  # The staff controls' PIN of this development kiosk: five digits, kept in admin-pin.
+  [ -f "$dev/admin-pin" ] || (umask 077 && printf '%05d\n' $(($(od -An -N4 -tu4 /dev/urandom) % 100000)) >"$dev/admin-pin")
   # Installation settings of this development kiosk: the simulator's credential and CA.
   (umask 077 && cat >"$dev/settings.ini" <<INI
 [backend]
@@ -22,6 +24,8 @@ credential=$(cat "$dev/token")
 caFile=$PWD/$dev/ca.pem
 [drivers]
 initialPassword=$(cat "$dev/driver-password")
+[admin]
+pin=$(cat "$dev/admin-pin")
 INI
   )
   rm -f "$dev/url"

@@ -36,9 +36,8 @@ Item {
 
     Component {
         id: chooser
-        PagePlaceholder {
-            title: "Choose a Service"
-            actions: [{ text: "Continue", action: () => nav.continueAction() }]
+        ChooseService {
+            onContinue: () => nav.continueAction()
         }
     }
     Component {

@@ -61,8 +61,21 @@ std::unique_ptr<AppUpdateService> AppUpdateService::make(std::unique_ptr<CodePat
     return std::unique_ptr<AppUpdateService>(new AppUpdateService(std::move(updater), std::move(restart)));
 }
 
+namespace {
+AppUpdateService *gInstalled = nullptr;
+}
+
+void AppUpdateService::setInstance(AppUpdateService *service)
+{
+    if (service)
+        QJSEngine::setObjectOwnership(service, QJSEngine::CppOwnership);
+    gInstalled = service;
+}
+
 AppUpdateService *AppUpdateService::instance()
 {
+    if (gInstalled)
+        return gInstalled;
     static AppUpdateService *service = [] {
         auto *s = new AppUpdateService(std::make_unique<SignedPatchUpdater>(UpdaterConfig::fromBuildSettings()),
                                        std::make_unique<LauncherRestart>());

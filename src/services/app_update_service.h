@@ -68,6 +68,9 @@ public:
     // the launcher's restart.
     static AppUpdateService *instance();
     static AppUpdateService *create(QQmlEngine *, QJSEngine *);
+    // Puts another service in the place of the kiosk's own (tests; not owned); nullptr
+    // restores it. QML engines made afterwards see it too.
+    static void setInstance(AppUpdateService *service);
 
     // A service over the given updater and restart facility (tests, and instance()).
     static std::unique_ptr<AppUpdateService> make(std::unique_ptr<CodePatchUpdater> updater,

@@ -192,6 +192,7 @@ void AppState::resetState()
     _containerTerminals.clear();
     _containerSizes.clear();
     Q_EMIT changed();
+    Q_EMIT stateReset();
 }
 
 void AppState::notify() { Q_EMIT changed(); }

@@ -109,6 +109,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // After resetState's notification: the reference lists are empty now.
+    void stateReset();
 
 private:
     void setHolderKey(const QString &key, const QJsonValue &value);

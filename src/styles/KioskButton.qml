@@ -8,6 +8,8 @@ Button {
     property var buttonStyle: ButtonStyles.mainButton
     // A Material icon glyph after the text (Icons.arrowForward); empty for none.
     property string trailingIcon: ""
+    // A Material icon glyph before the text; empty for none.
+    property string leadingIcon: ""
 
     leftPadding: buttonStyle.paddingLeft
     rightPadding: buttonStyle.paddingRight
@@ -16,24 +18,40 @@ Button {
     font.pixelSize: buttonStyle.fontPixelSize
     font.weight: buttonStyle.fontWeight
 
-    contentItem: Row {
-        spacing: 8
-        Text {
-            id: label
-            anchors.verticalCenter: parent.verticalCenter
-            text: button.text
-            font: button.font
-            color: button.buttonStyle.textColor
-            opacity: button.enabled ? 1 : 0.5
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: button.trailingIcon.length > 0
-            text: button.trailingIcon
-            font.family: Icons.family
-            font.pixelSize: button.buttonStyle.fontPixelSize + 4
-            color: button.buttonStyle.textColor
-            opacity: label.opacity
+    // Centred, so a button wider than its content keeps text and icons in the middle.
+    contentItem: Item {
+        implicitWidth: contentRow.implicitWidth
+        implicitHeight: contentRow.implicitHeight
+        Row {
+            id: contentRow
+            anchors.centerIn: parent
+            spacing: 8
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.leadingIcon.length > 0
+                text: button.leadingIcon
+                font.family: Icons.family
+                font.pixelSize: button.buttonStyle.fontPixelSize + 4
+                color: button.buttonStyle.textColor
+                opacity: label.opacity
+            }
+            Text {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                font: button.font
+                color: button.buttonStyle.textColor
+                opacity: button.enabled ? 1 : 0.5
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.trailingIcon.length > 0
+                text: button.trailingIcon
+                font.family: Icons.family
+                font.pixelSize: button.buttonStyle.fontPixelSize + 4
+                color: button.buttonStyle.textColor
+                opacity: label.opacity
+            }
         }
     }
 

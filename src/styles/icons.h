@@ -18,6 +18,20 @@ class Icons : public QObject
     Q_PROPERTY(QString arrowForward READ arrowForward CONSTANT)
     Q_PROPERTY(QString arrowDropDown READ arrowDropDown CONSTANT)
     Q_PROPERTY(QString cancel READ cancel CONSTANT)
+    Q_PROPERTY(QString localShipping READ localShipping CONSTANT)
+    Q_PROPERTY(QString exitToApp READ exitToApp CONSTANT)
+    Q_PROPERTY(QString fastForward READ fastForward CONSTANT)
+    Q_PROPERTY(QString personAdd READ personAdd CONSTANT)
+    Q_PROPERTY(QString print READ print CONSTANT)
+    Q_PROPERTY(QString check READ check CONSTANT)
+    Q_PROPERTY(QString locationCity READ locationCity CONSTANT)
+    Q_PROPERTY(QString warehouse READ warehouse CONSTANT)
+    Q_PROPERTY(QString business READ business CONSTANT)
+    Q_PROPERTY(QString lock READ lock CONSTANT)
+    Q_PROPERTY(QString adminPanelSettings READ adminPanelSettings CONSTANT)
+    Q_PROPERTY(QString powerSettingsNew READ powerSettingsNew CONSTANT)
+    Q_PROPERTY(QString refresh READ refresh CONSTANT)
+    Q_PROPERTY(QString place READ place CONSTANT)
 
 public:
     using QObject::QObject;
@@ -30,6 +44,20 @@ public:
     static QString arrowForward() { return glyph(0xe5c8); }
     static QString arrowDropDown() { return glyph(0xe5c5); }
     static QString cancel() { return glyph(0xe5c9); }
+    static QString localShipping() { return glyph(0xe558); }
+    static QString exitToApp() { return glyph(0xe879); }
+    static QString fastForward() { return glyph(0xe01f); }
+    static QString personAdd() { return glyph(0xe7fe); }
+    static QString print() { return glyph(0xe8ad); }
+    static QString check() { return glyph(0xe5ca); }
+    static QString locationCity() { return glyph(0xe7f1); }
+    static QString warehouse() { return glyph(0xebb8); }
+    static QString business() { return glyph(0xe0af); }
+    static QString lock() { return glyph(0xe897); }
+    static QString adminPanelSettings() { return glyph(0xef3d); }
+    static QString powerSettingsNew() { return glyph(0xe8ac); }
+    static QString refresh() { return glyph(0xe5d5); }
+    static QString place() { return glyph(0xe55f); }
 
 private:
     static QString glyph(char16_t code) { return QString(QChar(code)); }

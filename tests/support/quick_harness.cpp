@@ -1,6 +1,7 @@
 // Offscreen Qt Quick harness.
 #include "quick_harness.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,8 +16,31 @@ QuickHarness::QuickHarness() : _engine(std::make_unique<QQmlEngine>())
     _engine->addImportPath(QStringLiteral("qrc:/"));
 }
 
+namespace {
+void collectImages(QQuickItem *item, QList<QPointer<QQuickItem>> &out)
+{
+    if (!item)
+        return;
+    if (item->inherits("QQuickImageBase"))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectImages(child, out);
+}
+} // namespace
+
 QuickHarness::~QuickHarness()
 {
+    // The software scene graph frees an image's texture only in a frame drawn after the
+    // image item is gone, not when the window goes: the images go first, then the window
+    // draws once more.
+    if (_window) {
+        QList<QPointer<QQuickItem>> images;
+        collectImages(_window->contentItem(), images);
+        for (const QPointer<QQuickItem> &image : images)
+            delete image.data();
+        if (!images.isEmpty())
+            waitForFrame(500);
+    }
     delete _root;
     _ownedWindow.reset();
 }

@@ -1,0 +1,15 @@
+// Running a coroutine that nobody awaits.
+#include "detached_task.h"
+
+#include <exception>
+
+QCoro::Task<> runDetached(const char *what, QCoro::Task<> task, const QLoggingCategory &category)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qCWarning(category).noquote() << QLatin1String(what) << "failed:" << QString::fromUtf8(e.what());
+    } catch (...) {
+        qCWarning(category).noquote() << QLatin1String(what) << "failed";
+    }
+}

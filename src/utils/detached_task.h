@@ -1,0 +1,8 @@
+// Running a coroutine that nobody awaits: whatever it throws is logged instead of lost.
+#pragma once
+
+#include <QCoroTask>
+#include <QLoggingCategory>
+
+// Starts task's continuation; what names it in the warning when it throws.
+QCoro::Task<> runDetached(const char *what, QCoro::Task<> task, const QLoggingCategory &category);

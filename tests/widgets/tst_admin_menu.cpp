@@ -1,0 +1,123 @@
+// The kiosk controls in a real window: the actions as rows, closing without running
+// anything, and the close action ending the process with exit code 0.
+#include "admin_menu.h"
+#include "dialog_host.h"
+#include "fonts.h"
+#include "process_exit.h"
+#include "quick_harness.h"
+#include "screenshot.h"
+
+#include <QTest>
+
+namespace {
+
+class FakeExit : public ProcessExit
+{
+public:
+    FakeExit() { ProcessExit::setCurrent(this); }
+    ~FakeExit() override { ProcessExit::setCurrent(nullptr); }
+    void exit(int code) override
+    {
+        codes << code;
+        layersOpenAtExit = DialogHost::instance()->count();
+    }
+    QList<int> codes;
+    int layersOpenAtExit = -1;
+};
+
+const QByteArray kPage = R"(
+Rectangle {
+    width: 1600; height: 900; color: "#F4F4F4"
+    DialogHostView { anchors.fill: parent; z: 10 }
+})";
+
+struct MenuRig
+{
+    FakeExit exit;
+    QuickHarness h;
+    QObject context;
+    std::optional<QCoro::Task<>> shown;
+    bool closed = false;
+
+    bool open()
+    {
+        if (!h.loadItem(kPage) || !h.waitForFrame())
+            return false;
+        shown.emplace([](MenuRig *rig) -> QCoro::Task<> {
+            co_await showAdminMenu(&rig->context);
+            rig->closed = true;
+        }(this));
+        return QTest::qWaitFor([this] { return h.find("adminMenuCard") != nullptr; }, 3000) && h.waitForFrame();
+    }
+    ~MenuRig() { DialogHost::instance()->closeAll(); }
+    void tapAt(QPoint p) { QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, p); }
+    void tap(QQuickItem *item) { tapAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint()); }
+};
+
+} // namespace
+
+class TestAdminMenu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Fonts::install(); }
+    void cleanup() { DialogHost::instance()->closeAll(); }
+
+    void actionsAsRows()
+    {
+        const QList<AdminAction> &actions = kAdminActions();
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.at(0).label, QString("Close kiosk app"));
+        QCOMPARE(actions.at(0).description, QString("Exit to Windows. Start the app again to resume."));
+        QVERIFY(actions.at(0).destructive);
+
+        MenuRig rig;
+        QVERIFY(rig.open());
+        QCOMPARE(rig.h.find("adminMenuTitle")->property("text").toString(), QString("Kiosk controls"));
+        QQuickItem *row = rig.h.find("adminAction_0");
+        QVERIFY(row);
+        QCOMPARE(row->findChild<QQuickItem *>("adminActionLabel")->property("text").toString(),
+                 QString("Close kiosk app"));
+        const QImage image = rig.h.grab();
+        Screenshot::save(image, "kiosk_controls");
+        // A destructive row is drawn in the accent red.
+        QVERIFY(
+            Screenshot::containsColor(image, row->mapRectToScene(row->boundingRect()).toRect(), QColor(0xFFBD1826), 6));
+    }
+
+    void closeWithoutAction_data()
+    {
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("tap beside the dialog") << true;
+    }
+
+    void closeWithoutAction()
+    {
+        QFETCH(bool, outside);
+        MenuRig rig;
+        QVERIFY(rig.open());
+        if (outside)
+            rig.tapAt(QPoint(30, 30));
+        else
+            rig.tap(rig.h.find("adminMenuCancel"));
+        QTRY_VERIFY(rig.closed);
+        QVERIFY(!rig.h.find("adminMenuCard"));
+        QVERIFY(rig.exit.codes.isEmpty());
+    }
+
+    void closeKioskAppExitsWithZero()
+    {
+        MenuRig rig;
+        QVERIFY(rig.open());
+        rig.tap(rig.h.find("adminAction_0"));
+        QTRY_VERIFY(rig.closed);
+        QCOMPARE(rig.exit.codes, QList<int>{0});
+        // The dialog had closed before the action ran.
+        QCOMPARE(rig.exit.layersOpenAtExit, 0);
+    }
+};
+
+QTEST_MAIN(TestAdminMenu)
+#include "tst_admin_menu.moc"
