@@ -8,8 +8,6 @@
 #include "gate_validation_api.h"
 #include "kiosk_identity.h"
 
-#include <QJsonValue>
-
 namespace {
 Clock *listenerClock = nullptr;
 
@@ -185,8 +183,8 @@ void GateScanListenerState::onStateChanged()
 {
     if (_ended || !_gatePass)
         return;
-    const QJsonValue value = _appState ? _appState->equipmentDetails().value(QStringLiteral("terminal")) : QJsonValue();
-    const QString terminal = value.isString() ? value.toString() : QString();
+    // A terminal that is no text counts as none.
+    const QString terminal = _appState ? _appState->terminal() : QString();
     const bool allowed = isScanningTerminal(terminal);
     if (terminal != _gatePass->terminal()) {
         _gatePass->setTerminal(terminal);
