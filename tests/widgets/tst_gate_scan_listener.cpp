@@ -19,6 +19,7 @@
 #include "log_capture.h"
 #include "quick_harness.h"
 #include "scanner_wedge.h"
+#include "screenshot.h"
 #include "typing.h"
 
 #include <QJsonObject>
@@ -530,6 +531,40 @@ private Q_SLOTS:
             QVERIFY(_log->lines("kiosk.gate").isEmpty());
             QVERIFY(!_exchange->connectionCount());
         }
+    }
+
+    // In the kiosk's own frame the notice lies over the whole canvas, top bar included,
+    // in the application's overlay.
+    void noticeCoversTheKioskScreen()
+    {
+        FakePosition position;
+        UpdateServiceScope update;
+        ChooseServiceState::setClock(_clock.get());
+        const auto restore = qScopeGuard([] { ChooseServiceState::setClock(nullptr); });
+        _backend->on(cardPath, holder("Harbourline Trucking", "HBT"));
+        _h = std::make_unique<QuickHarness>();
+        QVERIFY2(_h->loadWindow(), qPrintable(_h->errors()));
+        QVERIFY(QTest::qWaitForWindowExposed(_h->window()));
+        QTRY_VERIFY(_h->find("gateScanListener"));
+        auto *state = _h->find("gateScanListener")->property("state").value<GateScanListenerState *>();
+        QTRY_COMPARE(state->overlay(), _h->find("appOverlay"));
+        // The busy scrim of the chooser's list refresh lies above everything: let it go.
+        QTRY_VERIFY(!LoadingOverlay::instance()->busy() && !update.service->isBusy());
+
+        read(newCard());
+        QTRY_COMPARE(noticeTitle(), QStringLiteral("Port Pass read"));
+        QQuickItem *card = _h->find("gateNoticeCard");
+        const QRectF covered = card->mapRectToItem(_h->find("myApp"), QRectF(0, 0, card->width(), card->height()));
+        QCOMPARE(covered, QRectF(0, 0, 1600, 900));
+        QVERIFY(_h->find("appOverlay")->z() > _h->find("navigationHelper")->z());
+        // Drawn: the card's blue frame on top of the chooser.
+        QVERIFY(_h->waitForFrame());
+        const QImage image = _h->grab();
+        Screenshot::save(image, QStringLiteral("gate_notice_over_chooser"));
+        QQuickItem *frame = _h->find("gateNoticeFrame");
+        const QPointF edge = frame->mapToScene(QPointF(1, frame->height() / 2));
+        QVERIFY(Screenshot::containsColor(image, QRect(edge.toPoint() - QPoint(2, 2), QSize(5, 5)),
+                                          QColor(GateNotice::blue)));
     }
 
 private:
