@@ -318,7 +318,7 @@ private Q_SLOTS:
             QVERIFY2(_log->lines("kiosk.gate").contains(line), qPrintable(_log->lines("kiosk.gate").join('\n')));
         // The controllers never heard of a read at a terminal without scanning.
         if (sent.isEmpty())
-            QVERIFY(!_log->lines("kiosk.gate").filter(QRegularExpression("^(Gate pass|PortPass): ")).size());
+            QVERIFY(_log->lines("kiosk.gate").filter(QRegularExpression("^(Gate pass|PortPass): ")).isEmpty());
     }
 
     // The entitled company's card at the in-gate kiosk opens the entrance arm: green
