@@ -10,6 +10,9 @@ FocusScope {
     // Canvas pixels at the bottom taken by the on-screen keyboard: the page and the
     // dialogs keep clear of them.
     property real bottomInset: 0
+    // Where a page shows what covers the whole screen but lets touches through to what lies
+    // below (the gate notices); dialogs stay above it.
+    readonly property Item overlay: overlayLayer
 
     Navbar {
         id: topBar
@@ -21,6 +24,13 @@ FocusScope {
         id: router
         anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom }
         anchors.bottomMargin: app.bottomInset
+    }
+
+    Item {
+        id: overlayLayer
+        objectName: "appOverlay"
+        anchors.fill: parent
+        z: 5
     }
 
     DialogHostView {

@@ -133,7 +133,7 @@ Item {
                 objectName: "gateScanPlace"
                 width: column.width
                 active: chooserState.tilesShown
-                sourceComponent: null
+                sourceComponent: GateScanListener {}
             }
 
             ProgressIndicatorWidget {
