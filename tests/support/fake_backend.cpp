@@ -1,6 +1,8 @@
 // A scripted backend for tests on 127.0.0.1.
 #include "fake_backend.h"
 
+#include "test_tls.h"
+
 #include "backend_http.h"
 #include "connectivity.h"
 #include "json_util.h"
@@ -50,9 +52,10 @@ QByteArray reasonPhrase(int status)
     }
 }
 
-QString fixture(const char *name)
+// The throwaway test certificates, made once per test process.
+QString tlsFile(const char *name)
 {
-    return QStringLiteral(KIOSK_FIXTURES_DIR "/tls/") + QLatin1String(name);
+    return TestTls::shared().directory + QLatin1Char('/') + QLatin1String(name);
 }
 } // namespace
 
@@ -178,14 +181,11 @@ public:
     explicit FakeBackendServer(FakeBackend *backend) : _backend(backend)
     {
         if (backend->transport() == FakeBackend::Transport::Https) {
-            QFile cert(fixture("server.pem"));
-            QFile key(fixture("server.key"));
-            if (cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
-                _cert = QSslCertificate(&cert, QSsl::Pem);
-                _key = QSslKey(&key, QSsl::Rsa, QSsl::Pem);
-            }
-            if (_cert.isNull() || _key.isNull())
-                qWarning("FakeBackend: the test certificate could not be read");
+            const TestTls &tls = TestTls::shared();
+            _cert = tls.serverCertificate;
+            _key = tls.serverKey;
+            if (!tls.ok())
+                qWarning().noquote() << "FakeBackend: no test certificate:" << tls.error;
         }
     }
 
@@ -357,7 +357,7 @@ bool FakeBackend::waitForRequests(int count, int timeoutMs)
 
 QString FakeBackend::caFile()
 {
-    return fixture("ca.pem");
+    return tlsFile("ca.pem");
 }
 
 FakeResponse FakeBackend::responseFor(const FakeRequest &request) const

@@ -26,11 +26,16 @@ QByteArray readAll(const QString &path)
 TestTls make()
 {
     TestTls tls;
-    QTemporaryDir dir;
+    // Kept for the whole process: the simulator and the CA setting read these files.
+    static QTemporaryDir dir;
+    tls.directory = dir.path();
     const QString d = dir.path();
     {
         QFile ext(dir.filePath(QStringLiteral("server.ext")));
-        ext.open(QIODevice::WriteOnly);
+        if (!ext.open(QIODevice::WriteOnly)) {
+            tls.error = QStringLiteral("cannot write the certificate extensions");
+            return tls;
+        }
         ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
                   "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n");
     }

@@ -12,6 +12,9 @@ struct TestTls
     QSslCertificate serverCertificate;
     QSslKey serverKey;
     QString error; // why it could not be made; empty when ready
+    // A folder that lives as long as the test process, holding ca.pem, server.pem and
+    // server.key, for programs and settings that take files.
+    QString directory;
 
     bool ok() const { return error.isEmpty(); }
 

@@ -6,6 +6,7 @@
 #include "config_modal.h"
 #include "crm_modal.h"
 #include "fake_backend.h"
+#include "test_tls.h"
 #include "gate_validation_api.h"
 #include "installation_settings.h"
 #include "json_util.h"
@@ -48,7 +49,8 @@ private Q_SLOTS:
         QVERIFY(token.open(QIODevice::WriteOnly));
         token.write(BackendScope::credential);
         token.close();
-        const QString fixtures = QStringLiteral(KIOSK_FIXTURES_DIR "/tls/");
+        QVERIFY2(TestTls::shared().ok(), qPrintable(TestTls::shared().error));
+        const QString fixtures = TestTls::shared().directory + QLatin1Char('/');
         _simulator.setProgram(QStringLiteral(KIOSK_BINARY_DIR "/tools/backend_simulator/backend-simulator"));
         _simulator.setArguments({"--cert", fixtures + "server.pem", "--key", fixtures + "server.key", "--token-file",
                                  token.fileName(), "--url-file", _dir.filePath("url")});

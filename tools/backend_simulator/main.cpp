@@ -55,7 +55,10 @@ int main(int argc, char *argv[])
     const bool https = args.isSet(cert) || args.isSet(key);
     if (https) {
         const QSslCertificate certificate(readAll(args.value(cert)), QSsl::Pem);
-        const QSslKey privateKey(readAll(args.value(key)), QSsl::Rsa, QSsl::Pem);
+        const QByteArray keyPem = readAll(args.value(key));
+        QSslKey privateKey(keyPem, QSsl::Rsa, QSsl::Pem);
+        if (privateKey.isNull())
+            privateKey = QSslKey(keyPem, QSsl::Ec, QSsl::Pem); // RSA or elliptic-curve keys
         if (certificate.isNull() || privateKey.isNull())
             return fail(QStringLiteral("cannot read the certificate or its key"));
         server.sslSetup(certificate, privateKey);
