@@ -36,6 +36,7 @@ class Clock;
 struct StepContext
 {
     IngateFlowState *visit = nullptr;
+    // nullptr: the application's one AppState.
     AppState *app = nullptr;
     // nullptr: the system clock.
     Clock *clock = nullptr;
@@ -64,7 +65,7 @@ public:
 
     const StepContext &context() const { return _context; }
     IngateFlowState *visit() const { return _context.visit; }
-    AppState *app() const { return _context.app; }
+    AppState *app() const { return _context.app ? _context.app : AppState::instance(); }
     Clock *clock() const;
 
     bool canProceed() const { return _canProceed; }

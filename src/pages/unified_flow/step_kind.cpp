@@ -1,7 +1,7 @@
 // The kinds of flow step and their registry.
 #include "step_kind.h"
 
-#include "log.h"
+#include "placeholder_step.h"
 
 namespace {
 
@@ -77,11 +77,26 @@ void StepRegistry::add(StepKind kind, Factory factory, const QString &view)
 StepInstance StepRegistry::create(StepKind kind, const StepContext &context) const
 {
     const auto it = _entries.find(kind);
-    if (it == _entries.end()) {
-        qCWarning(lcFlow).noquote() << "No step is registered for" << stepKindName(kind);
-        return {};
-    }
+    const bool forced = _forced && (_forced->isEmpty() || _forced->contains(kind));
+    if (it == _entries.end() || forced)
+        return createPlaceholder(kind, context);
     return StepInstance{it->second.factory(context), viewUrl(it->second.view)};
+}
+
+StepInstance StepRegistry::createPlaceholder(StepKind kind, const StepContext &context)
+{
+    return StepInstance{new PlaceholderStep(kind, context),
+                        viewUrl(QStringLiteral("pages/unified_flow/PlaceholderStep.qml"))};
+}
+
+StepRegistry::PlaceholderScope::PlaceholderScope(QList<StepKind> kinds) : _previous(instance()._forced)
+{
+    instance()._forced = std::move(kinds);
+}
+
+StepRegistry::PlaceholderScope::~PlaceholderScope()
+{
+    instance()._forced = _previous;
 }
 
 StepRegistry::Override::Override(StepKind kind, Factory factory, const QString &view) : _kind(kind)
