@@ -410,7 +410,7 @@ private Q_SLOTS:
         // The controller left the step on screen: the next outcome passes too.
         tap("outcome_found");
         QCOMPARE(found.size(), 1);
-        tap("placeholderBack");
+        tap("flowBack");
         QCOMPARE(back.size(), 1);
     }
 };
