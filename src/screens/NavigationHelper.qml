@@ -26,9 +26,9 @@ Item {
     function componentFor(kind) {
         switch (kind) {
         case NavigationHelperState.ChooseService: return chooser
-        case NavigationHelperState.IngateFlowController:
-        case NavigationHelperState.OutgateFlowController:
-        case NavigationHelperState.YardMoveFlowController: return flow
+        case NavigationHelperState.IngateFlowController: return ingateFlow
+        case NavigationHelperState.OutgateFlowController: return outgateFlow
+        case NavigationHelperState.YardMoveFlowController: return yardMoveFlow
         case NavigationHelperState.ReceiptScreen: return receipts
         default: return review
         }
@@ -40,12 +40,30 @@ Item {
             onContinue: () => nav.continueAction()
         }
     }
+    // A flow reads returningFromReview once, when made; the router clears the mark at its
+    // next build.
     Component {
-        id: flow
-        PagePlaceholder {
-            title: nav.pageName + (nav.returningFromReview ? " (resuming)" : "")
-            actions: [{ text: "Back", action: () => nav.toStart() },
-                      { text: "Complete", action: () => nav.toReview() }]
+        id: ingateFlow
+        IngateFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
+        }
+    }
+    Component {
+        id: outgateFlow
+        OutgateFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
+        }
+    }
+    Component {
+        id: yardMoveFlow
+        YardMoveFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
         }
     }
     Component {

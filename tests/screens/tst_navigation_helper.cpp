@@ -170,7 +170,7 @@ private Q_SLOTS:
         AppState::instance()->updatePageInfo(1);
         QObject *flow = loader->property("item").value<QObject *>();
         QVERIFY(flow && flow != first);
-        QCOMPARE(flow->property("title").toString(), QString("OutgateFlowController"));
+        QCOMPARE(flow->objectName(), QString("outgateFlowController"));
         // Layout: 7 % margins left and right, 40 at the top.
         QCOMPARE(loader->x(), 1600 * 0.07);
         QCOMPARE(loader->y(), 40.0);
