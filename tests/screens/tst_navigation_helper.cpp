@@ -2,7 +2,7 @@
 // the view keeping a page while its kind stays.
 #include "app_state.h"
 #include "navigation_helper.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 
 #include <QMetaEnum>
 #include <QSignalSpy>
@@ -198,10 +198,9 @@ private Q_SLOTS:
 
     void viewKeepsThePageWhileItsKindStays()
     {
-        AppState::instance()->resetState();
-        QuickHarness h;
-        QVERIFY(h.loadItem("NavigationHelper { width: 1600; height: 800 }"));
-        auto *loader = h.find<QQuickItem>("pageLoader");
+        ScreenRig rig;
+        QVERIFY(rig.loadItem("NavigationHelper { width: 1600; height: 800 }"));
+        auto *loader = rig.find("pageLoader");
         QVERIFY(loader);
         QObject *first = loader->property("item").value<QObject *>();
         QVERIFY(first);
@@ -215,7 +214,6 @@ private Q_SLOTS:
         // Layout: 7 % margins left and right, 40 at the top.
         QCOMPARE(loader->x(), 1600 * 0.07);
         QCOMPARE(loader->y(), 40.0);
-        AppState::instance()->resetState();
     }
 
     // Each row of the table shows its kind in the real view, with the actions of its role;
@@ -223,10 +221,9 @@ private Q_SLOTS:
     void viewShowsEveryRow()
     {
         AppState *s = AppState::instance();
-        s->resetState();
-        QuickHarness h;
-        QVERIFY(h.loadItem("NavigationHelper { width: 1600; height: 800 }"));
-        auto *loader = h.find<QQuickItem>("pageLoader");
+        ScreenRig rig;
+        QVERIFY(rig.loadItem("NavigationHelper { width: 1600; height: 800 }"));
+        auto *loader = rig.find("pageLoader");
         QObject *before = nullptr;
         std::optional<Kind> beforeKind;
         for (const auto &row : NavigationHelperState::pageTable()) {
@@ -237,7 +234,7 @@ private Q_SLOTS:
             QObject *page = loader->property("item").value<QObject *>();
             QVERIFY2(page, qPrintable(name));
             if (row.kind == Kind::ChooseService) {
-                QVERIFY(h.find("chooseService"));
+                QVERIFY(rig.find("chooseService"));
             } else {
                 QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
@@ -245,11 +242,10 @@ private Q_SLOTS:
             const QString action = QStringList{"", "action_Complete", "action_Previous", "action_Done"}.at(
                 int(NavigationHelperState::roleOf(row.kind)));
             if (!action.isEmpty())
-                QVERIFY2(h.find(action), qPrintable(name + " " + action));
+                QVERIFY2(rig.find(action), qPrintable(name + " " + action));
             before = page;
             beforeKind = row.kind;
         }
-        s->resetState();
     }
 };
 
