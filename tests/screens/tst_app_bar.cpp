@@ -3,6 +3,7 @@
 // terminal selector, the logo's double tap, Reset, and the language switch.
 #include "app_bar.h"
 #include "app_state.h"
+#include "clock.h"
 #include "fake_backend.h"
 #include "fake_position.h"
 #include "fake_updater.h"
@@ -305,6 +306,37 @@ private Q_SLOTS:
         QVERIFY(rig.openTerminalPin());
         QVERIFY(!rig.find("kioskTextFieldError")->isVisible());
         QVERIFY(rig.pinInput()->property("text").toString().isEmpty());
+    }
+
+    // Five wrong PINs in a row: every entry is refused for 60 s, the right one too, and the
+    // dialog says so; then the right PIN opens the selector.
+    void wrongPinsLockTheDialog()
+    {
+        ManualClock clock;
+        LogCapture log;
+        BarRig rig;
+        AdminPinGuard::instance().setClock(&clock);
+        QVERIFY(rig.load());
+        QVERIFY(rig.openTerminalPin());
+        for (int i = 0; i < AdminPinGuard::maxWrongEntries; ++i) {
+            Typing::type(rig.window(), "11111");
+            QVERIFY(rig.tap("pinSubmit"));
+        }
+        QVERIFY(rig.showsText(PinDialogState::lockedOutText(60)));
+        Screenshot::save(rig.h.grab(), "pin_dialog_locked");
+        Typing::type(rig.window(), "97531");
+        QVERIFY(rig.tap("pinSubmit"));
+        QVERIFY(rig.h.waitForFrame());
+        QVERIFY(rig.find("pinDialog") && !rig.find("terminalSelector"));
+        QVERIFY(rig.findText(PinDialogState::lockedOutText(60)));
+
+        clock.advance(AdminPinGuard::lockoutMs);
+        QTRY_VERIFY(!rig.find("kioskTextFieldError")->isVisible());
+        Typing::type(rig.window(), "97531");
+        QVERIFY(rig.tap("pinSubmit"));
+        QVERIFY(rig.gone("pinDialog"));
+        QVERIFY(rig.shows("terminalSelector"));
+        QCOMPARE(log.leaked({"97531", "11111"}), QString());
     }
 
     void terminalSelector_data()

@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "dialog_host.h"
 #include "loading_overlay.h"
+#include "pin_dialog.h"
 
 #include <QTest>
 
@@ -131,4 +132,5 @@ void ScreenRig::resetSingletons()
     s->resetState();
     s->updatePageInfo(0);
     s->updateTerminal(QString());
+    AdminPinGuard::instance().setClock(nullptr);
 }
