@@ -116,13 +116,13 @@ QString flowMovementType(FlowKind flow)
 {
     switch (flow) {
     case FlowKind::ingate:
-        return QStringLiteral("IN-GATE");
+        return movementTypeCode(MovementType::inGate);
     case FlowKind::outgate:
-        return QStringLiteral("OUT-GATE");
+        return movementTypeCode(MovementType::outGate);
     case FlowKind::yardMove:
         break;
     }
-    return QStringLiteral("YARD-MOVE");
+    return movementTypeCode(MovementType::yardMove);
 }
 
 QString FlowAction::text() const
@@ -183,25 +183,23 @@ std::optional<VehicleType> restoredVehicleType(const QString &code)
 {
     if (code.isEmpty())
         return std::nullopt;
-    if (code == QLatin1String("STRAIGHT_TRUCK") || code == QLatin1String("STRAIGHTTRUCK"))
+    if (const std::optional<VehicleType> exact = vehicleTypeFromCode(code))
+        return exact;
+    // The codes without their underscore, and the passenger vehicle's short form.
+    if (code == QLatin1String("STRAIGHTTRUCK"))
         return VehicleType::straightTruck;
-    if (code == QLatin1String("PASSENGER_VEHICLE") || code == QLatin1String("PASSENGERVEHICLE") ||
-        code == QLatin1String("PASSENGER"))
+    if (code == QLatin1String("PASSENGERVEHICLE") || code == QLatin1String("PASSENGER"))
         return VehicleType::passengerVehicle;
-    // "SEMI_TRUCK", "SEMITRUCK" and anything else a truck may have been stored as.
+    // "SEMITRUCK", and anything else a truck may have been stored as.
     return VehicleType::semiTruck;
 }
 
 std::optional<EquipmentType> restoredEquipmentType(FlowKind flow, const QString &code)
 {
-    if (code == QLatin1String("CONTAINER"))
-        return EquipmentType::container;
-    if (code == QLatin1String("TRAILER"))
-        return EquipmentType::trailer;
-    if (code == QLatin1String("BOBTAIL"))
-        return EquipmentType::bobtail;
-    if (code == QLatin1String("STRAIGHT_TRUCK") ||
-        (flow == FlowKind::outgate && code == QLatin1String("STRAIGHTTRUCK")))
+    const std::optional<EquipmentType> exact = equipmentTypeFromCode(code);
+    if (exact && *exact != EquipmentType::passengerVehicle)
+        return exact;
+    if (flow == FlowKind::outgate && code == QLatin1String("STRAIGHTTRUCK"))
         return EquipmentType::straightTruck;
     return std::nullopt;
 }

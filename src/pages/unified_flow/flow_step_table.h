@@ -14,7 +14,7 @@
 
 enum class FlowKind { ingate, outgate, yardMove };
 
-// "IN-GATE", "OUT-GATE", "YARD-MOVE": the movement type each flow writes.
+// The movement type each flow writes ("IN-GATE", "OUT-GATE", "YARD-MOVE").
 QString flowMovementType(FlowKind flow);
 
 struct FlowAction
