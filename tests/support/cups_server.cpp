@@ -111,6 +111,14 @@ bool TestCupsServer::start()
     for (const char *sub : {"etc", "spool", "spool/tmp", "cache", "state", "log", "out"})
         QDir(root).mkpath(QLatin1String(sub));
 
+    // Settings left by a run that crashed: their process is gone.
+    static const QRegularExpression leftOver(QStringLiteral("^cups-pdf-kiosk-test-(\\d+)-[0-9a-f]+\\.conf$"));
+    for (const QString &name : QDir(cupsPdfConfigDir).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = leftOver.match(name);
+        if (m.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1)))
+            QFile::remove(QDir(cupsPdfConfigDir).filePath(name));
+    }
+
     _queue = QStringLiteral("kiosk-test-%1-%2")
                  .arg(QCoreApplication::applicationPid())
                  .arg(QRandomGenerator::global()->bounded(1 << 20), 0, 16);
@@ -119,7 +127,7 @@ bool TestCupsServer::start()
     const QString files = root + QStringLiteral("/etc/cups-files.conf");
     const bool written =
         writeText(conf, QStringLiteral("LogLevel info\n"
-                                       "PageLogFormat \"%j %P %{media} %{job-name}\"\n"
+                                       "PageLogFormat %j %P %{media} %{job-name}\n"
                                        "Listen %1\n"
                                        "Browsing No\n"
                                        "WebInterface No\n"
@@ -221,7 +229,13 @@ std::optional<TestCupsServer::Job> TestCupsServer::waitForJob(const QString &job
     if (!QTest::qWaitFor(done, timeoutMs))
         return std::nullopt;
     job.id = id;
+    _lastJob = qMax(_lastJob, id);
     return job;
+}
+
+std::optional<TestCupsServer::Job> TestCupsServer::waitForNextJob(int timeoutMs)
+{
+    return waitForJob(QString::number(_lastJob + 1), timeoutMs);
 }
 
 QString TestCupsServer::diagnostics() const

@@ -42,6 +42,9 @@ public:
     };
     // Waits until the job ("Queue-12", or "12") has completed and its PDF was written.
     std::optional<Job> waitForJob(const QString &jobId, int timeoutMs = 90000);
+    // Waits for the job after the last one waited for (job ids count from 1), for callers
+    // that never see the id (a print through PdfService).
+    std::optional<Job> waitForNextJob(int timeoutMs = 90000);
 
     // The ends of the server's logs, for a failure message.
     QString diagnostics() const;
@@ -54,6 +57,7 @@ private:
     bool start();
     int runTool(const QString &program, const QStringList &arguments, QString *output = nullptr);
 
+    int _lastJob = 0;
     State _state = State::Failed;
     QString _why;
     QString _queue;

@@ -126,11 +126,12 @@ void TestPdfService::cleanup()
 {
     // The query may hold a signed capability, the settings hold the credential.
     const QString leaked = _log->leaked({canary, QString::fromLatin1(BackendScope::credential)});
-    QVERIFY2(leaked.isEmpty(), qPrintable(QStringLiteral("logged: ") + leaked));
+    // Scopes end in the reverse order of init(), whatever the test left behind.
     _log.reset();
     _sink.reset();
     _scope.reset();
     _tmp.reset();
+    QVERIFY2(leaked.isEmpty(), qPrintable(QStringLiteral("logged: ") + leaked));
 }
 
 QString TestPdfService::receipt(const QString &name, const QByteArray &bytes)
@@ -199,7 +200,7 @@ void TestPdfService::download()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), expected);
     QVERIFY(_log->contains(QStringLiteral("PDF saved to: ") + *saved + QStringLiteral(" (") +
-                          QString::number(expected.size()) + QStringLiteral(" bytes)")));
+                           QString::number(expected.size()) + QStringLiteral(" bytes)")));
 }
 
 void TestPdfService::refusedAddresses_data()
@@ -323,7 +324,7 @@ void TestPdfService::preview()
         QCOMPARE(image.pixelColor(corner), QColor(Qt::white));
     QVERIFY(TestPdf::near(pixelAt(image, inkAt, PdfService::previewDpi), ink));
     QVERIFY(_log->contains(QStringLiteral("PDF preview generated successfully, PNG size: ") +
-                          QString::number(png->size()) + QStringLiteral(" bytes")));
+                           QString::number(png->size()) + QStringLiteral(" bytes")));
 }
 
 void TestPdfService::previewAbsent_data()
