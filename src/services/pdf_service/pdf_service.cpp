@@ -285,7 +285,8 @@ QCoro::Task<std::optional<QByteArray>> PdfService::generatePdfPreview(QString pa
     QByteArray png;
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);
-    if (!page->save(&out, "PNG"))
+    // A quick compression level: the preview lives in memory only.
+    if (!page->save(&out, "PNG", 80))
         co_return fail(QStringLiteral("the preview could not be encoded as PNG"));
     logLine(QStringLiteral("PDF preview generated successfully, PNG size: ") + QString::number(png.size()) +
             QStringLiteral(" bytes"));

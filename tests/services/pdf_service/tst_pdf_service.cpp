@@ -167,6 +167,8 @@ void TestPdfService::download_data()
     QTest::newRow("HTML with 200") << html << QByteArray() << QStringLiteral("the answer is not a PDF document");
     QTest::newRow("empty with 200") << empty << QByteArray() << QStringLiteral("the answer is empty");
     QTest::newRow("cut off with 200") << cutOff << QByteArray() << QStringLiteral("the PDF document is incomplete");
+    QTest::newRow("closed mid-body") << QStringLiteral("receipts/closed.pdf") << QByteArray()
+                                     << QStringLiteral("Connection closed");
     QTest::newRow("silent") << silent << QByteArray() << QStringLiteral("nothing received for 400 ms");
 }
 
@@ -177,6 +179,8 @@ void TestPdfService::download()
     QFETCH(QString, error);
     if (path == FakeReceipts::silent)
         BackendHttp::setIdleTimeoutMs(400);
+    _https->on(QStringLiteral("receipts/closed.pdf"),
+               FakeResponse::closeMidBody(FakeReceipts::bytes(FakeReceipts::a4)));
 
     const QUrl url = _https->urlOf(path, QStringLiteral("sig=") + canary);
     const Result<QString> saved = waitForValue(PdfService::downloadPdf(url.toString()));
