@@ -144,7 +144,10 @@ bool TestCupsServer::start()
                                         "StateDir %1/state\n"
                                         "ErrorLog %1/log/error_log\n"
                                         "AccessLog %1/log/access_log\n"
-                                        "PageLog %1/log/page_log\n")
+                                        "PageLog %1/log/page_log\n"
+                                        // Nothing of the test server's outside its folder.
+                                        "Printcap %1/printcap\n"
+                                        "ServerKeychain %1/ssl\n")
                              .arg(root));
     if (!written)
         return fail(State::Failed, QStringLiteral("cannot write the cupsd configuration in ") + root);
