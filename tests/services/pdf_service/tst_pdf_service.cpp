@@ -5,6 +5,7 @@
 #include "backend_http.h"
 #include "capturing_print_sink.h"
 #include "fake_backend.h"
+#include "fake_idle.h"
 #include "log_capture.h"
 #include "task_wait.h"
 #include "temp_folder.h"
@@ -228,6 +229,7 @@ void TestPdfService::refusedAddresses()
     QVERIFY(!saved);
     QVERIFY2(saved.error().startsWith(QStringLiteral("Failed to download PDF from ")), qPrintable(saved.error()));
     QCOMPARE(_tmp->files(), QStringList());
+    QVERIFY(FakeIdle::wait(_http.get()) && FakeIdle::wait(_https.get()));
     QCOMPARE(_http->requests().size(), 0);
     QCOMPARE(_https->requests().size(), 0);
 }
@@ -250,6 +252,7 @@ void TestPdfService::refusedRedirectHop()
     QVERIFY(!saved);
     QVERIFY2(saved.error().contains(QStringLiteral("refused a redirect")), qPrintable(saved.error()));
     QCOMPARE(_tmp->files(), QStringList());
+    QVERIFY(FakeIdle::wait(_http.get()));
     QCOMPARE(_http->requests().size(), 0);
 }
 
