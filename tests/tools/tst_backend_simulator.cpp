@@ -6,13 +6,17 @@
 #include "config_modal.h"
 #include "crm_modal.h"
 #include "fake_backend.h"
-#include "test_tls.h"
 #include "gate_validation_api.h"
 #include "installation_settings.h"
 #include "json_util.h"
 #include "loading_overlay.h"
+#include "pdf_service.h"
 #include "portpass_lookup_api.h"
 #include "qr_payload.h"
+#include "task_wait.h"
+#include "temp_folder.h"
+#include "test_pdf.h"
+#include "test_tls.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -176,6 +180,18 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(lookupPortPass(QStringLiteral("PP101552"))).blocked);
         const PortPassLookup unknown = QCoro::waitFor(lookupPortPass(QStringLiteral("PP000000")));
         QVERIFY(!unknown.found && !unknown.unavailable);
+    }
+
+    void receiptsDownloadWithoutTheCredential()
+    {
+        TempFolderScope tmp;
+        const QString url = BackendHttp::urlFor(QStringLiteral("Receipts/MSCU1234565.pdf")).toString();
+        const Result<QString> saved = waitForValue(PdfService::downloadPdf(url));
+        QVERIFY2(saved, qPrintable(saved.error()));
+        QFile file(*saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(TestPdf::pageSizes(file.readAll()), (QList<QSizeF>{QSizeF(216, 432)}));
+        QVERIFY(QCoro::waitFor(PdfService::generatePdfPreview(*saved)));
     }
 
     void aWrongCredentialIsRefused()

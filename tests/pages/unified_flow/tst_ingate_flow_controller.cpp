@@ -470,7 +470,7 @@ private Q_SLOTS:
                 ProbeStep::madeWith = itemsOf(*c.visit);
                 return new ProbeStep(c);
             },
-            "pages/unified_flow/PlaceholderStep.qml");
+            "pages/unified_flow/PlaceholderScreen.qml");
         const QJsonValue rows = json(R"([{"equipmentNumber": "MSCU1234566", "equipmentStatus": "LOADED",
             "isTurnaround": true, "confirmTurnAround": true}])");
         Seed{"SEMI_TRUCK", "CONTAINER", rows, {}, {}}.into(rig.app);
