@@ -48,11 +48,12 @@ Item {
                       { text: "Complete", action: () => nav.toReview() }]
         }
     }
+    // Each review page kind shows its frame with its real map until its page is built.
     Component {
         id: review
-        PagePlaceholder {
-            title: nav.pageName
-            actions: [{ text: "Previous", action: () => nav.previous() }]
+        PendingReview {
+            pageName: nav.pageName
+            onPrevious: () => nav.previous()
         }
     }
     Component {

@@ -32,9 +32,15 @@ AppState *AppState::instance()
     return state;
 }
 
-AppState *AppState::create(QQmlEngine *, QJSEngine *) { return instance(); }
+AppState *AppState::create(QQmlEngine *, QJSEngine *)
+{
+    return instance();
+}
 
-QJsonObject AppState::startDriverHolder() { return QJsonObject{{"driverDetails", QJsonObject{}}}; }
+QJsonObject AppState::startDriverHolder()
+{
+    return QJsonObject{{"driverDetails", QJsonObject{}}};
+}
 
 QJsonObject AppState::startVisitHolder(const QString &terminal)
 {
@@ -67,12 +73,27 @@ QStringList AppState::chassisNumbers() const
     return out;
 }
 
-QJsonObject AppState::visitEquipment() const { return _equipmentDetails.value("equipmentDetails").toObject(); }
+QJsonObject AppState::visitEquipment() const
+{
+    return _equipmentDetails.value("equipmentDetails").toObject();
+}
 
-QVariantList AppState::drayageProvidersList() const { return toVariant(_drayageProviders); }
-QVariantList AppState::customersList() const { return toVariant(_customers); }
-QVariantList AppState::steamshipLinesList() const { return toVariant(_steamshipLines); }
-QVariantList AppState::containerTerminalsList() const { return toVariant(_containerTerminals); }
+QVariantList AppState::drayageProvidersList() const
+{
+    return toVariant(_drayageProviders);
+}
+QVariantList AppState::customersList() const
+{
+    return toVariant(_customers);
+}
+QVariantList AppState::steamshipLinesList() const
+{
+    return toVariant(_steamshipLines);
+}
+QVariantList AppState::containerTerminalsList() const
+{
+    return toVariant(_containerTerminals);
+}
 
 QStringList AppState::containerSizeIds() const
 {
@@ -100,9 +121,15 @@ void AppState::updateLanguage(const QString &language)
     Q_EMIT changed();
 }
 
-void AppState::updateMovementType(const QString &movementType) { setHolderKey("movementType", movementType); }
+void AppState::updateMovementType(const QString &movementType)
+{
+    setHolderKey("movementType", movementType);
+}
 
-void AppState::updateTerminal(const QString &terminal) { setHolderKey("terminal", terminal); }
+void AppState::updateTerminal(const QString &terminal)
+{
+    setHolderKey("terminal", terminal);
+}
 
 void AppState::updateVehicleType(const QString &vehicleType)
 {
@@ -191,11 +218,15 @@ void AppState::resetState()
     _steamshipLines.clear();
     _containerTerminals.clear();
     _containerSizes.clear();
+    ++_visitGeneration;
     Q_EMIT changed();
     Q_EMIT stateReset();
 }
 
-void AppState::notify() { Q_EMIT changed(); }
+void AppState::notify()
+{
+    Q_EMIT changed();
+}
 
 bool AppState::returningFromReview() const
 {
@@ -203,4 +234,14 @@ bool AppState::returningFromReview() const
     return v.isBool() && v.toBool();
 }
 
-void AppState::setReturningFromReviewSilently(bool mark) { _equipmentDetails.insert("returningFromReview", mark); }
+void AppState::setReturningFromReviewSilently(bool mark)
+{
+    _equipmentDetails.insert("returningFromReview", mark);
+}
+
+void AppState::setDriverIdSilently(const QString &driverId)
+{
+    QJsonObject driver = _driverDetails.value("driverDetails").toObject();
+    driver.insert("driverId", driverId);
+    _driverDetails.insert("driverDetails", driver);
+}
