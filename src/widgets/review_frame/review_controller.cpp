@@ -155,6 +155,7 @@ ReviewVisit ReviewController::visit() const
     v.appState = _appState;
     v.generation = _appState ? _appState->visitGeneration() : 0;
     v.terminal = _appState ? _appState->terminal() : QString();
+    v.chassisNumbers = _appState ? _appState->chassisNumbers() : QStringList();
     v.reviewMap = reviewMap();
     v.clock = clock();
     return v;

@@ -51,6 +51,7 @@ struct ReviewVisit
     QPointer<AppState> appState;
     quint64 generation = 0; // AppState's visit generation when taken
     QString terminal;       // AppState's terminal as text ("" when there is none)
+    QStringList chassisNumbers; // AppState's chassis-number list
     QJsonObject reviewMap;
     Clock *clock = nullptr; // the controllers' clock; never null
 
