@@ -6,7 +6,7 @@ Item {
     id: row
     property string label
     property string value
-    implicitHeight: Math.max(labelText.implicitHeight, valueText.implicitHeight) + 2 * 12 + 1
+    implicitHeight: Math.max(labelText.implicitHeight, valueText.implicitHeight) + 2 * 12 + line.height
 
     Text {
         id: labelText
@@ -30,9 +30,11 @@ Item {
         font.pixelSize: 18
         font.weight: Font.DemiBold
     }
+    // Two canvas pixels, so that the line survives the canvas being scaled down.
     Rectangle {
+        id: line
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: 1
-        color: "#E0E0E0"
+        height: 2
+        color: "#E6E6E6"
     }
 }

@@ -16,7 +16,7 @@ Column {
     }
     Rectangle {
         width: title.width
-        height: 1
+        height: 2
         color: "#BDBDBD"
     }
 }

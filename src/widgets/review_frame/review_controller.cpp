@@ -275,8 +275,12 @@ QCoro::Task<std::optional<QString>> ReviewController::createDriver()
         Q_EMIT rebuilt();
         co_return id;
     }
-    if (envelope.accepted())
+    if (envelope.accepted()) {
+        // Nothing to go on with: the movement would carry no driver.
         qCWarning(lcUi) << "Driver registration accepted without a user id";
+        _showAlert(AlertType::error, driverFailedText);
+        co_return std::nullopt;
+    }
     const QJsonValue messages = envelope.answer().value("messages");
     const bool readable = messages.isString() && !messages.toString().trimmed().isEmpty();
     _showAlert(AlertType::error, readable ? messages.toString() : driverFailedText);

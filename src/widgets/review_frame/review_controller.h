@@ -5,7 +5,8 @@
 // outcome.
 //
 // A page derives from it, overrides buildReviewMap() and onSubmit(), and shows its map in
-// ReviewFrame.qml. onSubmit() follows this pattern (see the pages for the rest):
+// ReviewFrame.qml. onSubmit() follows this pattern; the page gives its body, texts, failure
+// rule and records:
 //
 //   QPointer<ReviewController> guard(this);
 //   if (driverIdMissing() && !co_await createDriver())
@@ -13,7 +14,9 @@
 //   const ReviewVisit visit = this->visit();
 //   const ReviewEnvelope answer = ReviewEnvelope::read(co_await ConfigApiService::...(body));
 //   if (answer.accepted()) {
-//       co_await afterAcceptance(guard, {movementType, visit.terminal}, {record, ...});
+//       const GateCall gate{movementType, visit.terminal};
+//       const QList<MiscEquipmentRecord> records{record, ...}; // named: GCC 12 and braces in co_await
+//       co_await afterAcceptance(guard, gate, records);
 //       if (guard)
 //           _showAlert(AlertType::success, successText);
 //       co_return;
@@ -49,8 +52,8 @@ class QQuickWindow;
 struct ReviewVisit
 {
     QPointer<AppState> appState;
-    quint64 generation = 0; // AppState's visit generation when taken
-    QString terminal;       // AppState's terminal as text ("" when there is none)
+    quint64 generation = 0;     // AppState's visit generation when taken
+    QString terminal;           // AppState's terminal as text ("" when there is none)
     QStringList chassisNumbers; // AppState's chassis-number list
     QJsonObject reviewMap;
     Clock *clock = nullptr; // the controllers' clock; never null
