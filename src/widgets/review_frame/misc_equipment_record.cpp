@@ -57,6 +57,11 @@ QJsonArray MiscEquipmentRecord::chassisEntriesFromText(const QString &joined)
     return chassisEntries(joined.split(QLatin1Char(',')));
 }
 
+QJsonObject MiscEquipmentRecord::licensePlateEntry(const QString &plate)
+{
+    return entry(ReviewCodes::licensePlateEntry, plate);
+}
+
 QJsonArray MiscEquipmentRecord::truckAndChassis(const QJsonObject &reviewMap, const QStringList &chassisNumbers)
 {
     QJsonArray out{truckEntry(reviewMap)};

@@ -35,6 +35,8 @@ struct MiscEquipmentRecord
     static QJsonArray chassisEntries(const QStringList &chassisNumbers);
     // The same from a joined text, split at ",".
     static QJsonArray chassisEntriesFromText(const QString &joined);
+    // The one entry of a passenger vehicle: "LicensePlate" with the plate as given.
+    static QJsonObject licensePlateEntry(const QString &plate);
     // The truck entry followed by the chassis entries.
     static QJsonArray truckAndChassis(const QJsonObject &reviewMap, const QStringList &chassisNumbers);
 

@@ -139,6 +139,18 @@ private Q_SLOTS:
         QCOMPARE(note.value("createdBy").toString(), QString(" Lanewick"));
     }
 
+    void passengerVehicleEntry()
+    {
+        ManualClock clock;
+        const MiscEquipmentRecord r =
+            MiscEquipmentRecord::add(QJsonArray{MiscEquipmentRecord::licensePlateEntry("PV4821")},
+                                     QJsonObject{{"lastName", "Okafor"}}, clock, "Visitor for the marine office");
+        QCOMPARE(r.body.value("equipment").toArray(), QJsonArray{entry("LicensePlate", "PV4821")});
+        QCOMPARE(r.body.value("note").toString(), QString("Visitor for the marine office"));
+        QCOMPARE(r.body.value("driverLastName").toString(), QString("OKAFOR"));
+        QCOMPARE(r.body.value("transportationCompany").toString(), QString(""));
+    }
+
     void eachFormGoesToItsEndpoint()
     {
         LoadingOverlay::instance()->setToastDuration(10);
