@@ -8,6 +8,7 @@
 #include "review_controller.h"
 #include "review_envelope.h"
 #include "review_maps.h"
+#include "visit_codes.h"
 
 #include <stdexcept>
 
@@ -45,7 +46,7 @@ protected:
         const ReviewEnvelope answer =
             ReviewEnvelope::read(co_await ConfigApiService::multipleEquipmentIngateV2(v.reviewMap));
         if (answer.accepted()) {
-            const GateCall gate{ReviewCodes::ingate, v.terminal, {}};
+            const GateCall gate{movementTypeCode(MovementType::inGate), v.terminal, {}};
             const QList<MiscEquipmentRecord> records{MiscEquipmentRecord::add(
                 MiscEquipmentRecord::truckAndChassis(v.reviewMap, v.chassisNumbers), v.reviewMap, *v.clock)};
             co_await afterAcceptance(guard, gate, records);

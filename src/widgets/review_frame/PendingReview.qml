@@ -10,7 +10,7 @@ ReviewFrame {
     property alias pageName: pending.pageName
     readonly property alias state: pending
     // The passenger vehicle's map has none of the panel's keys: its values are listed.
-    showMovementDetails: pageName !== "PassengerVehicleReview"
+    showMovementDetails: pending.showsMovementDetails
 
     controller: PendingReviewState {
         id: pending

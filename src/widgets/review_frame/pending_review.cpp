@@ -12,6 +12,11 @@ void PendingReviewState::setPageName(const QString &name)
     invalidate();
 }
 
+bool PendingReviewState::showsMovementDetails() const
+{
+    return _pageName != NavigationHelperState::nameOf(NavigationHelperState::PageKind::PassengerVehicleReview);
+}
+
 QJsonObject PendingReviewState::buildReviewMap(const AppState &state, const Clock &clock) const
 {
     return ReviewMaps::forPage(_pageName, state, clock);

@@ -10,12 +10,15 @@ class PendingReviewState : public ReviewController
     QML_ELEMENT
     // The router's name of the page ("ContainerIngateReview", ...).
     Q_PROPERTY(QString pageName READ pageName WRITE setPageName NOTIFY pageNameChanged)
+    // False for the passenger vehicle, whose map has none of the panel's keys.
+    Q_PROPERTY(bool showsMovementDetails READ showsMovementDetails NOTIFY pageNameChanged)
 
 public:
     using ReviewController::ReviewController;
 
     QString pageName() const { return _pageName; }
     void setPageName(const QString &name);
+    bool showsMovementDetails() const;
 
 Q_SIGNALS:
     void pageNameChanged();

@@ -1,25 +1,17 @@
-// The visit codes the review pages compare and send, in one place.
+// The words the review pages compare and send besides the visit codes (those are in
+// visit_codes.h), in one place.
 #pragma once
 
 #include <QString>
 
 namespace ReviewCodes {
 
-// Movement types as the flows write them into the visit.
-inline const QString ingate = QStringLiteral("IN-GATE");
-inline const QString outgate = QStringLiteral("OUT-GATE");
-inline const QString yardMove = QStringLiteral("YARD-MOVE");
-// The other spelling of a yard move that the container out-gate page accepts.
+// The other spelling of a yard move that the container out-gate page accepts, and the one
+// it tells the gate and the backend.
 inline const QString yardMoveSpaced = QStringLiteral("YARD MOVE");
 
-// Movement types as the out-gate pages tell them to the gate and the backend.
+// The out-gate as the out-gate pages tell it to the gate and the backend.
 inline const QString outgateWord = QStringLiteral("OUTGATE");
-
-// Equipment codes of the visit.
-inline const QString container = QStringLiteral("CONTAINER");
-inline const QString trailer = QStringLiteral("TRAILER");
-inline const QString straightTruck = QStringLiteral("STRAIGHT_TRUCK");
-inline const QString passengerVehicle = QStringLiteral("PASSENGER_VEHICLE");
 
 // The yard-move driver holder's mark of the last leg.
 inline const QString yes = QStringLiteral("YES");

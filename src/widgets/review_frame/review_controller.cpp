@@ -8,6 +8,7 @@
 #include "detached_task.h"
 #include "loading_overlay.h"
 #include "log.h"
+#include "navigation_helper.h"
 #include "one_shot.h"
 #include "review_envelope.h"
 #include "review_maps.h"
@@ -134,7 +135,7 @@ QCoro::Task<> ReviewController::runSubmission()
     Q_EMIT submissionChanged();
     // Every submission ends in an outcome: a dialog, or another page.
     if (!_alertShown && _appState && _appState->visitGeneration() == _submissionGeneration &&
-        _appState->page() == reviewPage)
+        _appState->page() == NavigationHelperState::reviewPage)
         _showAlert(AlertType::error, submissionFailureText());
 }
 
@@ -201,7 +202,7 @@ void ReviewController::openReceipts(const ReviewVisit &visit, const QStringList 
     if (!visit.current())
         return;
     visit.appState->setReceiptPdfUrls(urls);
-    visit.appState->updatePageInfo(receiptPage);
+    visit.appState->updatePageInfo(NavigationHelperState::receiptsPage);
 }
 
 QCoro::Task<> ReviewController::wait(int ms, QString status)
@@ -232,7 +233,7 @@ void ReviewController::_showAlert(AlertType type, const QString &text)
             if (!state || state->visitGeneration() != generation)
                 return;
             // The chooser replaces the page first; the visit ends once that frame is drawn.
-            state->updatePageInfo(0);
+            state->updatePageInfo(NavigationHelperState::chooserPage);
             AfterFrame::run(shownIn, state, [state, generation] {
                 if (state && state->visitGeneration() == generation)
                     state->resetState();

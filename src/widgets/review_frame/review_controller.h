@@ -81,11 +81,6 @@ class ReviewController : public QObject
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY submissionChanged)
 
 public:
-    // The router's page number of the review pages.
-    static constexpr int reviewPage = 2;
-    // The page of the receipt screen.
-    static constexpr int receiptPage = 999;
-
     static inline const QString okText = QStringLiteral("OK");
     static inline const QString driverFailedText = QStringLiteral("Failed to create driver, please contact Admin!");
     // Shown when a submission ends without any outcome of its own (a page that forgot one,

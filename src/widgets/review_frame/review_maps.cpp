@@ -7,8 +7,9 @@
 #include "json_text_form.h"
 #include "json_util.h"
 #include "review_codes.h"
+#include "visit_codes.h"
 
-#include <functional>
+#include <QMetaEnum>
 
 namespace ReviewMaps {
 
@@ -24,12 +25,6 @@ const QStringList driverKeyNames{
     "driverPhoneNumber",
     "firstName",
     "lastName",
-};
-
-const QStringList pageNames{
-    "ContainerIngateReview",     "ContainerOutgateReview",     "TrailerIngateReview",
-    "TrailerOutgateReview",      "TruckIngateReview",          "TruckOutgateReview",
-    "StraightTruckIngateReview", "StraightTruckOutgateReview", "PassengerVehicleReview",
 };
 
 QJsonObject driverMap(const AppState &state)
@@ -107,7 +102,7 @@ QJsonObject driverKeys(const QJsonObject &driver, DriverId rule, bool withTruckN
 
 bool isYardMoveMode(const QString &movementType)
 {
-    return movementType == ReviewCodes::yardMoveSpaced || movementType == ReviewCodes::yardMove;
+    return movementType == ReviewCodes::yardMoveSpaced || movementType == movementTypeCode(MovementType::yardMove);
 }
 
 bool isLastYardMove(const AppState &state)
@@ -243,22 +238,38 @@ QJsonObject passengerVehicle(const AppState &state)
     };
 }
 
+QJsonObject forPage(NavigationHelperState::PageKind kind, const AppState &state, const Clock &clock)
+{
+    using Kind = NavigationHelperState::PageKind;
+    switch (kind) {
+    case Kind::ContainerIngateReview:
+        return containerIngate(state);
+    case Kind::ContainerOutgateReview:
+        return containerOutgate(state, clock);
+    case Kind::TrailerIngateReview:
+        return trailerIngate(state);
+    case Kind::TrailerOutgateReview:
+        return trailerOutgate(state, clock);
+    case Kind::TruckIngateReview:
+        return truckIngate(state);
+    case Kind::TruckOutgateReview:
+        return truckOutgate(state);
+    case Kind::StraightTruckIngateReview:
+        return straightTruckIngate(state);
+    case Kind::StraightTruckOutgateReview:
+        return straightTruckOutgate(state);
+    case Kind::PassengerVehicleReview:
+        return passengerVehicle(state);
+    default:
+        return {};
+    }
+}
+
 QJsonObject forPage(const QString &pageName, const AppState &state, const Clock &clock)
 {
-    using Build = std::function<QJsonObject(const AppState &, const Clock &)>;
-    static const QHash<QString, Build> builders{
-        {"ContainerIngateReview", [](const AppState &s, const Clock &) { return containerIngate(s); }},
-        {"ContainerOutgateReview", [](const AppState &s, const Clock &c) { return containerOutgate(s, c); }},
-        {"TrailerIngateReview", [](const AppState &s, const Clock &) { return trailerIngate(s); }},
-        {"TrailerOutgateReview", [](const AppState &s, const Clock &c) { return trailerOutgate(s, c); }},
-        {"TruckIngateReview", [](const AppState &s, const Clock &) { return truckIngate(s); }},
-        {"TruckOutgateReview", [](const AppState &s, const Clock &) { return truckOutgate(s); }},
-        {"StraightTruckIngateReview", [](const AppState &s, const Clock &) { return straightTruckIngate(s); }},
-        {"StraightTruckOutgateReview", [](const AppState &s, const Clock &) { return straightTruckOutgate(s); }},
-        {"PassengerVehicleReview", [](const AppState &s, const Clock &) { return passengerVehicle(s); }},
-    };
-    const auto it = builders.constFind(pageName);
-    return it == builders.constEnd() ? QJsonObject() : (*it)(state, clock);
+    bool ok = false;
+    const int value = QMetaEnum::fromType<NavigationHelperState::PageKind>().keyToValue(pageName.toLatin1(), &ok);
+    return ok ? forPage(NavigationHelperState::PageKind(value), state, clock) : QJsonObject();
 }
 
 } // namespace ReviewMaps

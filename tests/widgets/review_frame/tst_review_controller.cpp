@@ -7,6 +7,7 @@
 #include "config_api_service.h"
 #include "dialog_host.h"
 #include "fake_backend.h"
+#include "fake_idle.h"
 #include "loading_overlay.h"
 #include "pending_review.h"
 #include "review_codes.h"
@@ -87,13 +88,6 @@ QCoro::Task<> waitThenMark(bool *done)
 {
     co_await ReviewController::wait(10000, "Preparing receipts...");
     *done = true;
-}
-
-// Lets queued work run (a late answer's continuation, a timer of zero).
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -240,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(!r.page->canGoBack());
         r.page->confirm();
         QVERIFY(!r.page->busy());
-        settle();
+        QVERIFY(FakeIdle::wait(&r.backend));
         QCOMPARE(r.paths().count(movementPath), 1);
     }
 
@@ -315,7 +309,7 @@ private Q_SLOTS:
         QSignalSpy changes(&r.state, &AppState::changed);
         const quint64 generation = r.state.visitGeneration();
         ReviewAlerts::press();
-        settle();
+        QVERIFY(FakeIdle::wait(&r.backend));
         QCOMPARE(DialogHost::instance()->count(), 0);
         QCOMPARE(changes.count(), 0);
         QCOMPARE(r.state.page(), 2);
@@ -362,7 +356,7 @@ private Q_SLOTS:
             r.page.reset();
         QVERIFY(r.backend.waitForRequests(2));
         QTRY_VERIFY(!LoadingOverlay::instance()->busy());
-        settle();
+        QVERIFY(FakeIdle::wait(&r.backend));
         QCOMPARE(r.paths(), (QStringList{movementPath, ReviewFixtures::addRecordPath}));
         QCOMPARE(r.gate.calls.size(), 1);
         QCOMPARE(DialogHost::instance()->count(), 0);
@@ -393,7 +387,7 @@ private Q_SLOTS:
         else
             r.page.reset();
         QTRY_VERIFY(!LoadingOverlay::instance()->busy());
-        settle();
+        QVERIFY(FakeIdle::wait(&r.backend));
         QCOMPARE(r.paths(), QStringList{ReviewFixtures::registerPath});
         QCOMPARE(DialogHost::instance()->count(), 0);
         QVERIFY(r.gate.calls.isEmpty());
@@ -462,7 +456,7 @@ private Q_SLOTS:
         QVERIFY(LoadingOverlay::instance()->busy());
         QCOMPARE(LoadingOverlay::instance()->status(), QString("Preparing receipts..."));
         r.clock.advance(9999);
-        settle();
+        QVERIFY(FakeIdle::wait(&r.backend));
         QVERIFY(!done);
         r.clock.advance(1);
         QTRY_VERIFY(done);
@@ -502,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(pending.canGoBack());
         pending.confirm();
         QVERIFY(!pending.busy());
-        settle();
+        QVERIFY(FakeIdle::wait(&r.backend));
         QVERIFY(r.backend.requests().isEmpty());
         QCOMPARE(DialogHost::instance()->count(), 0);
         pending.setPageName("ContainerIngateReview");

@@ -9,9 +9,9 @@
 #include "fake_updater.h"
 #include "fonts.h"
 #include "loading_overlay.h"
-#include "quick_harness.h"
 #include "review_support.h"
 #include "review_test_page.h"
+#include "screen_rig.h"
 #include "screenshot.h"
 #include "translations.h"
 
@@ -47,35 +47,32 @@ void serveReferenceLists(FakeBackend &backend, int delayMs)
     backend.on("ConfigCache/YardLocation", FakeResponse::json(configs("YardLocation", "DUNMARSH")).delayed(delayMs));
 }
 
-// The kiosk window over the fake backend, with a visit on the review page.
-struct FrameRig
+// The fakes of the frame's window; they outlive it.
+struct FrameFakes
 {
     FakeBackend backend;
     BackendScope scope{backend};
     FakePosition position;
     UpdateServiceScope update;
     GateRecorder gate;
-    QuickHarness h;
+};
 
+// The kiosk window over the fake backend, with a visit on the review page.
+struct FrameRig : FrameFakes, ScreenRig
+{
     explicit FrameRig(int listDelayMs = 0)
     {
         serveReferenceLists(backend, listDelayMs);
         ReviewFixtures::serveDefaults(backend);
         backend.on(ReviewTestPage::movementPath, FakeResponse::json(ReviewFixtures::answer("movementAccepted")));
     }
-    ~FrameRig() { DialogHost::instance()->closeAll(); }
 
     bool load(const QString &visit, QSize size)
     {
         ReviewFixtures::apply(*AppState::instance(), visit);
-        return h.loadWindow(QUrl(QStringLiteral("qrc:/Kiosk/Main.qml")), size) && h.waitForFrame();
+        return loadWindow(size);
     }
-    QQuickItem *page() const { return h.find("pendingReview"); }
-    void tap(QQuickItem *item)
-    {
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, centre);
-    }
+    QQuickItem *page() const { return find("pendingReview"); }
 };
 
 void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
@@ -123,14 +120,7 @@ private Q_SLOTS:
         LoadingOverlay::instance()->setToastDuration(10);
     }
 
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        AppState *s = AppState::instance();
-        s->resetState();
-        s->updatePageInfo(0);
-        s->updateTerminal(QString());
-    }
+    void cleanup() { ScreenRig::resetSingletons(); }
 
     void screenshots_data()
     {
@@ -193,7 +183,7 @@ private Q_SLOTS:
         QVERIFY2(rig.load("trailerOutgate", {1280, 720}), qPrintable(rig.h.errors()));
         QCOMPARE(rig.page()->property("pageName").toString(), QString("TrailerOutgateReview"));
         QCOMPARE(rig.h.find("row_Trailer Number")->property("value").toString(), QString("TRL58821"));
-        rig.tap(rig.h.find("reviewPrevious"));
+        QVERIFY(rig.tap("reviewPrevious"));
         QTRY_COMPARE(AppState::instance()->page(), 1);
         QVERIFY(!rig.page());
     }
@@ -217,11 +207,10 @@ private Q_SLOTS:
         auto *page = new ReviewTestPage(rig.page());
         page->confirm();
         QVERIFY(ReviewAlerts::waitForAlert());
-        QTRY_VERIFY(rig.h.find("alertButton_0"));
-        QVERIFY(rig.h.waitForFrame());
+        QVERIFY(rig.shows("alertButton_0"));
         const quint64 generation = state->visitGeneration();
-        rig.tap(rig.h.find("alertButton_0"));
-        QTRY_VERIFY(rig.h.find("chooseService"));
+        QVERIFY(rig.tap("alertButton_0"));
+        QVERIFY(rig.shows("chooseService"));
         QTRY_COMPARE(state->visitGeneration(), generation + 1);
         QTRY_VERIFY_WITH_TIMEOUT(!state->customers().isEmpty() && !state->containerSizes().isEmpty() &&
                                      !LoadingOverlay::instance()->busy(),
