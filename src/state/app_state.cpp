@@ -41,15 +41,9 @@ AppState *AppState::instance()
     return state;
 }
 
-AppState *AppState::create(QQmlEngine *, QJSEngine *)
-{
-    return instance();
-}
+AppState *AppState::create(QQmlEngine *, QJSEngine *) { return instance(); }
 
-QJsonObject AppState::startDriverHolder()
-{
-    return QJsonObject{{"driverDetails", QJsonObject{}}};
-}
+QJsonObject AppState::startDriverHolder() { return QJsonObject{{"driverDetails", QJsonObject{}}}; }
 
 QJsonObject AppState::startVisitHolder(const QString &terminal)
 {
@@ -82,10 +76,7 @@ void AppState::_readChassisNumbers()
     _chassisNumbers = out;
 }
 
-QJsonObject AppState::visitEquipment() const
-{
-    return _equipmentDetails.value("equipmentDetails").toObject();
-}
+QJsonObject AppState::visitEquipment() const { return _equipmentDetails.value("equipmentDetails").toObject(); }
 
 void AppState::_makeReferenceViews()
 {
@@ -116,15 +107,9 @@ void AppState::updateLanguage(const QString &language)
     Q_EMIT changed();
 }
 
-void AppState::updateMovementType(const QString &movementType)
-{
-    setHolderKey("movementType", movementType);
-}
+void AppState::updateMovementType(const QString &movementType) { setHolderKey("movementType", movementType); }
 
-void AppState::updateTerminal(const QString &terminal)
-{
-    setHolderKey("terminal", terminal);
-}
+void AppState::updateTerminal(const QString &terminal) { setHolderKey("terminal", terminal); }
 
 void AppState::updateVehicleType(const QString &vehicleType)
 {
@@ -225,10 +210,7 @@ void AppState::resetState()
     Q_EMIT stateReset();
 }
 
-void AppState::notify()
-{
-    Q_EMIT changed();
-}
+void AppState::notify() { Q_EMIT changed(); }
 
 bool AppState::returningFromReview() const
 {
@@ -236,10 +218,7 @@ bool AppState::returningFromReview() const
     return v.isBool() && v.toBool();
 }
 
-void AppState::setReturningFromReviewSilently(bool mark)
-{
-    _equipmentDetails.insert("returningFromReview", mark);
-}
+void AppState::setReturningFromReviewSilently(bool mark) { _equipmentDetails.insert("returningFromReview", mark); }
 
 void AppState::setDriverIdSilently(const QString &driverId)
 {

@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
-#include <QtQml/qqml.h>
 #include <qqmlintegration.h>
+#include <QtQml/qqml.h>
 
 class QQmlEngine;
 class QJSEngine;

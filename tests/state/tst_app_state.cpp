@@ -29,9 +29,10 @@ private Q_SLOTS:
     void everyUpdateNotifiesOnce_data()
     {
         QTest::addColumn<int>("op");
-        const char *names[] = {"page",      "language", "same language",    "movementType", "terminal",    "vehicle",
-                               "equipment", "driver",   "equipmentDetails", "chassis",      "chassisData", "receipts",
-                               "customers", "drayage",  "terminals",        "lines",        "sizes",       "notify"};
+        const char *names[] = {"page",     "language",     "same language", "movementType", "terminal",
+                               "vehicle",  "equipment",    "driver",        "equipmentDetails",
+                               "chassis",  "chassisData",  "receipts",      "customers",    "drayage",
+                               "terminals", "lines",       "sizes",         "notify"};
         for (int i = 0; i < int(std::size(names)); ++i)
             QTest::newRow(names[i]) << i;
     }
@@ -43,76 +44,24 @@ private Q_SLOTS:
         QSignalSpy spy(&s, &AppState::changed);
         const QList<CrmModal> companies{CrmModal{1, "Line", "LN"}};
         switch (op) {
-        case 0:
-            s.updatePageInfo(1);
-            QCOMPARE(s.page(), 1);
-            break;
-        case 1:
-            s.updateLanguage("French");
-            QCOMPARE(s.language(), QString("French"));
-            break;
-        case 2:
-            s.updateLanguage("English");
-            break;
-        case 3:
-            s.updateMovementType("IN-GATE");
-            QCOMPARE(s.movementType(), QString("IN-GATE"));
-            break;
-        case 4:
-            s.updateTerminal("Pellory");
-            QCOMPARE(s.terminal(), QString("Pellory"));
-            break;
-        case 5:
-            s.updateVehicleType("SEMI_TRUCK");
-            QCOMPARE(s.vehicleType(), QString("SEMI_TRUCK"));
-            break;
-        case 6:
-            s.updateEquipmentType("CONTAINER");
-            QCOMPARE(s.equipmentType(), QString("CONTAINER"));
-            break;
-        case 7:
-            s.updateDriverDetails({{"isDriverFound", true}});
-            QVERIFY(s.driverDetails().value("isDriverFound").toBool());
-            break;
-        case 8:
-            s.updateEquipmentDetails({{"currentIndex", 1}, {"data", QJsonArray{}}});
-            QCOMPARE(s.visitEquipment().value("currentIndex").toInt(), 1);
-            break;
-        case 9:
-            s.updateChassisNumbers({"CH1", "CH2"});
-            QCOMPARE(s.chassisNumbers(), QStringList({"CH1", "CH2"}));
-            break;
-        case 10:
-            s.updateChassisDataIngate(QJsonArray{QJsonObject{{"chassisNo", "CH1"}}});
-            QCOMPARE(s.chassisDataIngate().size(), 1);
-            break;
-        case 11:
-            s.setReceiptPdfUrls({"https://x/1.pdf"});
-            QCOMPARE(s.receiptPdfUrls().size(), 1);
-            break;
-        case 12:
-            s.updateCustomers(companies);
-            QCOMPARE(s.customers(), companies);
-            break;
-        case 13:
-            s.updateDrayageProviders(companies);
-            QCOMPARE(s.drayageProviders(), companies);
-            break;
-        case 14:
-            s.updateContainerTerminals(companies);
-            QCOMPARE(s.containerTerminals(), companies);
-            break;
-        case 15:
-            s.updateSteamshipLines(companies);
-            QCOMPARE(s.steamshipLines(), companies);
-            break;
-        case 16:
-            s.updateContainerSizes({ConfigModal{"40HC"}});
-            QCOMPARE(s.containerSizeIds(), QStringList({"40HC"}));
-            break;
-        case 17:
-            s.notify();
-            break;
+        case 0: s.updatePageInfo(1); QCOMPARE(s.page(), 1); break;
+        case 1: s.updateLanguage("French"); QCOMPARE(s.language(), QString("French")); break;
+        case 2: s.updateLanguage("English"); break;
+        case 3: s.updateMovementType("IN-GATE"); QCOMPARE(s.movementType(), QString("IN-GATE")); break;
+        case 4: s.updateTerminal("Pellory"); QCOMPARE(s.terminal(), QString("Pellory")); break;
+        case 5: s.updateVehicleType("SEMI_TRUCK"); QCOMPARE(s.vehicleType(), QString("SEMI_TRUCK")); break;
+        case 6: s.updateEquipmentType("CONTAINER"); QCOMPARE(s.equipmentType(), QString("CONTAINER")); break;
+        case 7: s.updateDriverDetails({{"isDriverFound", true}}); QVERIFY(s.driverDetails().value("isDriverFound").toBool()); break;
+        case 8: s.updateEquipmentDetails({{"currentIndex", 1}, {"data", QJsonArray{}}}); QCOMPARE(s.visitEquipment().value("currentIndex").toInt(), 1); break;
+        case 9: s.updateChassisNumbers({"CH1", "CH2"}); QCOMPARE(s.chassisNumbers(), QStringList({"CH1", "CH2"})); break;
+        case 10: s.updateChassisDataIngate(QJsonArray{QJsonObject{{"chassisNo", "CH1"}}}); QCOMPARE(s.chassisDataIngate().size(), 1); break;
+        case 11: s.setReceiptPdfUrls({"https://x/1.pdf"}); QCOMPARE(s.receiptPdfUrls().size(), 1); break;
+        case 12: s.updateCustomers(companies); QCOMPARE(s.customers(), companies); break;
+        case 13: s.updateDrayageProviders(companies); QCOMPARE(s.drayageProviders(), companies); break;
+        case 14: s.updateContainerTerminals(companies); QCOMPARE(s.containerTerminals(), companies); break;
+        case 15: s.updateSteamshipLines(companies); QCOMPARE(s.steamshipLines(), companies); break;
+        case 16: s.updateContainerSizes({ConfigModal{"40HC"}}); QCOMPARE(s.containerSizeIds(), QStringList({"40HC"})); break;
+        case 17: s.notify(); break;
         }
         QCOMPARE(spy.count(), 1);
     }
