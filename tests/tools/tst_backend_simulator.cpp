@@ -12,8 +12,12 @@
 #include "json_util.h"
 #include "loading_overlay.h"
 #include "misc_equipment_record.h"
+#include "pdf_service.h"
 #include "portpass_lookup_api.h"
 #include "qr_payload.h"
+#include "task_wait.h"
+#include "temp_folder.h"
+#include "test_pdf.h"
 #include "test_tls.h"
 
 #include <QCoroTask>
@@ -230,6 +234,18 @@ private Q_SLOTS:
         QCOMPARE(send({MiscEquipmentRecord::Form::add, QJsonObject{{"timeIn", "2026-01-01T08:00:00.000Z"}}})
                      .value("success"),
                  QJsonValue(false));
+    }
+
+    void receiptsDownloadWithoutTheCredential()
+    {
+        TempFolderScope tmp;
+        const QString url = BackendHttp::urlFor(QStringLiteral("Receipts/MSCU1234565.pdf")).toString();
+        const Result<QString> saved = waitForValue(PdfService::downloadPdf(url));
+        QVERIFY2(saved, qPrintable(saved.error()));
+        QFile file(*saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(TestPdf::pageSizes(file.readAll()), (QList<QSizeF>{QSizeF(216, 432)}));
+        QVERIFY(QCoro::waitFor(PdfService::generatePdfPreview(*saved)));
     }
 
     void aWrongCredentialIsRefused()
