@@ -98,8 +98,9 @@ public:
     AppState *appState() const { return _appState; }
     void setAppState(AppState *state);
 
-    // Rebuilt from AppState whenever it notifies; the driver id of a driver registered here
-    // is the only thing a page writes into it.
+    // Rebuilt from AppState after each of its notifications (at the next read; rebuilt()
+    // tells the view); the id of a driver registered here is the only thing a page writes
+    // into it.
     QJsonObject reviewMap() const;
     QString title() const;
     QString previousText() const;
