@@ -239,11 +239,15 @@ private Q_SLOTS:
             } else if (role == NavigationHelperState::PageRole::Flow) {
                 // The flows have their own pages, named after their kind.
                 QCOMPARE(page->objectName(), name.at(0).toLower() + name.mid(1));
+            } else if (role == NavigationHelperState::PageRole::Review) {
+                // A review kind shows the review frame with its own map.
+                QCOMPARE(page->property("pageName").toString(), name);
+                QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             } else {
                 QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             }
-            const QString action = QStringList{"", "", "action_Previous", "action_Done"}.at(int(role));
+            const QString action = QStringList{"", "", "reviewPrevious", "action_Done"}.at(int(role));
             if (!action.isEmpty())
                 QVERIFY2(rig.find(action), qPrintable(name + " " + action));
             before = page;

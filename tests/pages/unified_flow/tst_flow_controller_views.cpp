@@ -117,12 +117,12 @@ private Q_SLOTS:
         QVERIFY(rig.showsStep("VehicleTypeScreen"));
         QVERIFY(rig.walk({"semiTruck", "found", "continue", "continue", "container", "oneChassis", "allLoaded"}));
 
-        QVERIFY(rig.shows("action_Previous"));
+        QVERIFY(rig.shows("reviewPrevious"));
         QCOMPARE(app->page(), 2);
         QCOMPARE(app->equipmentType(), QString("CONTAINER"));
         const QJsonArray rows = app->visitEquipment().value("data").toArray();
         QCOMPARE(rows.size(), 2);
-        QVERIFY(rig.tap("action_Previous"));
+        QVERIFY(rig.tap("reviewPrevious"));
 
         QVERIFY(rig.shows("ingateFlowController"));
         FlowControllerState *flow = rig.flow("ingateFlowController");
@@ -170,11 +170,11 @@ private Q_SLOTS:
         QVERIFY(rig.shows("yardMoveFlowController"));
         QVERIFY(!rig.find("flowStepIndicator")->isVisible());
         QVERIFY(rig.walk({"skip", "noOpenMove", "continue"}));
-        QVERIFY(rig.shows("action_Previous"));
+        QVERIFY(rig.shows("reviewPrevious"));
         QCOMPARE(app->page(), 2);
         QCOMPARE(app->driverDetails().value("driverDetails").toObject().value("fromLocation"),
                  QJsonValue("TERMINAL C"));
-        QVERIFY(rig.tap("action_Previous"));
+        QVERIFY(rig.tap("reviewPrevious"));
         QVERIFY(rig.showsStep("YardMoveDetailsScreen"));
         FlowControllerState *flow = rig.flow("yardMoveFlowController");
         QCOMPARE(flow->visit()->truckNumber(), PlaceholderStep::Canned::truckNumber);
