@@ -132,3 +132,12 @@ QJsonArray itemsOf(const IngateFlowState &visit)
         out.append(itemFields(e));
     return out;
 }
+
+QList<StepKind> placeholdersBut(const QList<StepKind> &own)
+{
+    QList<StepKind> out;
+    for (StepKind kind : allStepKinds())
+        if (!own.contains(kind))
+            out.append(kind);
+    return out;
+}

@@ -72,6 +72,10 @@ template <typename Controller> struct FlowRig
     }
 };
 
+// Every kind but those given: FlowRig<...> rig(false, placeholdersBut({StepKind::TruckNumber}))
+// shows the truck number step's own screen and placeholders for the rest.
+QList<StepKind> placeholdersBut(const QList<StepKind> &own);
+
 // An item as its type and the fields where it differs from a blank item of that type.
 QJsonObject itemFields(const EquipmentData &item);
 QJsonArray itemsOf(const IngateFlowState &visit);

@@ -460,9 +460,7 @@ private Q_SLOTS:
     // items, and a mark that changes later does not restart the flow.
     void stepStartsOnTheRestoredVisit()
     {
-        QList<StepKind> placeholders = allStepKinds();
-        placeholders.removeAll(StepKind::ContainerIngate);
-        Rig rig(true, placeholders);
+        Rig rig(true, placeholdersBut({StepKind::ContainerIngate}));
         ProbeStep::starts = 0;
         StepRegistry::Override probe(
             StepKind::ContainerIngate,
