@@ -99,6 +99,25 @@ QJsonValue statusAnswer(const BackendReply &reply)
 }
 } // namespace
 
+ApiAnswer readApiAnswer(const BackendReply &reply)
+{
+    if (reply.status == 204)
+        return {QJsonObject{{QStringLiteral("success"), true}}};
+    if (reply.status != 200)
+        return {statusAnswer(reply)};
+    const std::optional<QJsonValue> decoded = decodeJson(reply);
+    if (!decoded)
+        return {failed(), ApiAnswer::Toast::format};
+    if (decoded->isString())
+        return {*decoded};
+    if (decoded->isArray() || decoded->isObject()) {
+        const bool empty = decoded->isArray() ? decoded->toArray().isEmpty() : decoded->toObject().isEmpty();
+        return {empty ? QJsonValue(QJsonArray()) : *decoded};
+    }
+    // null, a number or a truth value
+    return {failed(), ApiAnswer::Toast::other};
+}
+
 QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
 {
     LoadingOverlay *overlay = LoadingOverlay::instance();
@@ -138,28 +157,16 @@ QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
         co_return failedWithToast(FailureKind::Format);
     }
 
-    if (reply.status == 204) {
+    const ApiAnswer answer = readApiAnswer(reply);
+    switch (answer.toast) {
+    case ApiAnswer::Toast::none:
         overlay->dismiss();
-        co_return QJsonObject{{QStringLiteral("success"), true}};
-    }
-    if (reply.status != 200) {
-        overlay->dismiss();
-        co_return statusAnswer(reply);
-    }
-
-    const std::optional<QJsonValue> decoded = decodeJson(reply);
-    if (!decoded) {
+        co_return answer.value;
+    case ApiAnswer::Toast::format:
         qCWarning(lcApi).noquote() << httpMethodText(*verb) << endpoint << "answered with a body that is not JSON";
         co_return failedWithToast(FailureKind::Format);
-    }
-    if (decoded->isString()) {
-        overlay->dismiss();
-        co_return *decoded;
-    }
-    if (decoded->isArray() || decoded->isObject()) {
-        overlay->dismiss();
-        const bool empty = decoded->isArray() ? decoded->toArray().isEmpty() : decoded->toObject().isEmpty();
-        co_return empty ? QJsonValue(QJsonArray()) : *decoded;
+    case ApiAnswer::Toast::other:
+        break;
     }
     qCWarning(lcApi).noquote() << httpMethodText(*verb) << endpoint << "answered with a bare JSON value";
     co_return failedWithToast(FailureKind::Other);
