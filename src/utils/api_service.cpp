@@ -65,7 +65,8 @@ std::optional<QString> bodyText(const QByteArray &body, const QByteArray &conten
         else
             qCDebug(lcApi) << "Unknown character set" << charset << "- reading the answer as UTF-8";
     }
-    QStringDecoder decoder(encoding);
+    // Stateless: a sequence cut off at the end of the body is an error, not left pending.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder(body);
     if (decoder.hasError())
         return std::nullopt;

@@ -75,6 +75,8 @@ public:
         QObject::connect(&_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = _server.nextPendingConnection()) {
                 s->setParent(this);
+                // Each piece goes out at once, as the exchange would send it.
+                s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 _received.clear();
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
                 QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
