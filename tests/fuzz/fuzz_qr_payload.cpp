@@ -22,6 +22,10 @@ bool isFraming(QChar c)
 std::optional<QStringList> expectedFields(const QString &trimmed, bool *decidable)
 {
     *decidable = false;
+    // Qt's JSON reader drops a byte-order mark that opens a string, and its object lookup
+    // then disagrees with its own list of keys: no oracle there.
+    if (trimmed.contains(QChar(0xFEFF)))
+        return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
