@@ -38,9 +38,12 @@ void checkAccepted(const PatchManifest &m, const PatchLimits &limits)
     qint64 total = 0;
     for (const PatchFile &f : m.files) {
         FUZZ_CHECK(PatchManifest::isSafeRelativePath(f.path), QStringLiteral("unsafe path ") + f.path);
-        FUZZ_CHECK(!f.path.contains(QLatin1String("..")) && !f.path.startsWith(QLatin1Char('/')) &&
-                       !f.path.contains(QLatin1Char('\\')) && !f.path.contains(QLatin1Char(':')),
+        FUZZ_CHECK(!f.path.startsWith(QLatin1Char('/')) && !f.path.contains(QLatin1Char('\\')) &&
+                       !f.path.contains(QLatin1Char(':')),
                    QStringLiteral("a path that leaves the patch folder: ") + f.path);
+        for (const QString &segment : f.path.split(QLatin1Char('/')))
+            FUZZ_CHECK(!segment.isEmpty() && !segment.startsWith(QLatin1Char('.')),
+                       QStringLiteral("a path that leaves the patch folder: ") + f.path);
         FUZZ_CHECK(f.size >= 0 && f.size <= limits.maxFileBytes, QStringLiteral("size of ") + f.path);
         FUZZ_CHECK(f.sha256.size() == 32, QStringLiteral("hash of ") + f.path);
         FUZZ_CHECK(!paths.contains(f.path), QStringLiteral("listed twice: ") + f.path);
