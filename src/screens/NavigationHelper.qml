@@ -64,11 +64,13 @@ Item {
                       { text: "Complete", action: () => nav.toReview() }]
         }
     }
+    // A review kind without its page shows the review frame with its real map; its
+    // confirm button stays disabled.
     Component {
         id: reviewPlaceholder
-        PagePlaceholder {
-            title: nav.pageName
-            actions: [{ text: "Previous", action: () => nav.previous() }]
+        PendingReview {
+            pageName: nav.pageName
+            onPrevious: () => nav.previous()
         }
     }
     Component {

@@ -32,6 +32,13 @@ class Icons : public QObject
     Q_PROPERTY(QString powerSettingsNew READ powerSettingsNew CONSTANT)
     Q_PROPERTY(QString refresh READ refresh CONSTANT)
     Q_PROPERTY(QString place READ place CONSTANT)
+    Q_PROPERTY(QString arrowBack READ arrowBack CONSTANT)
+    Q_PROPERTY(QString skipNext READ skipNext CONSTANT)
+    Q_PROPERTY(QString search READ search CONSTANT)
+    Q_PROPERTY(QString fireTruck READ fireTruck CONSTANT)
+    Q_PROPERTY(QString directionsCar READ directionsCar CONSTANT)
+    Q_PROPERTY(QString inventory2 READ inventory2 CONSTANT)
+    Q_PROPERTY(QString rvHookup READ rvHookup CONSTANT)
 
 public:
     using QObject::QObject;
@@ -58,6 +65,13 @@ public:
     static QString powerSettingsNew() { return glyph(0xe8ac); }
     static QString refresh() { return glyph(0xe5d5); }
     static QString place() { return glyph(0xe55f); }
+    static QString arrowBack() { return glyph(0xe5c4); }
+    static QString skipNext() { return glyph(0xe044); }
+    static QString search() { return glyph(0xe8b6); }
+    static QString fireTruck() { return glyph(0xf8f2); }
+    static QString directionsCar() { return glyph(0xe531); }
+    static QString inventory2() { return glyph(0xe1a1); }
+    static QString rvHookup() { return glyph(0xe642); }
 
 private:
     static QString glyph(char16_t code) { return QString(QChar(code)); }

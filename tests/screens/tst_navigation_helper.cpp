@@ -235,11 +235,15 @@ private Q_SLOTS:
             QVERIFY2(page, qPrintable(name));
             if (row.kind == Kind::ChooseService) {
                 QVERIFY(rig.find("chooseService"));
+            } else if (NavigationHelperState::roleOf(row.kind) == NavigationHelperState::PageRole::Review) {
+                // A review kind shows the review frame with its own map.
+                QCOMPARE(page->property("pageName").toString(), name);
+                QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             } else {
                 QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             }
-            const QString action = QStringList{"", "action_Complete", "action_Previous", "action_Done"}.at(
+            const QString action = QStringList{"", "action_Complete", "reviewPrevious", "action_Done"}.at(
                 int(NavigationHelperState::roleOf(row.kind)));
             if (!action.isEmpty())
                 QVERIFY2(rig.find(action), qPrintable(name + " " + action));
