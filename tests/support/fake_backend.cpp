@@ -70,11 +70,20 @@ public:
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
+    // A held answer goes out now; requests that came behind it are answered in turn.
+    void releaseHeld(const FakeResponse &response)
+    {
+        _holding = false;
+        answer(response);
+        while (!_silent && !_holding && takeRequest()) {
+        }
+    }
+
 private:
     void readMore()
     {
         _buffer.append(_socket->readAll());
-        while (!_silent && takeRequest()) {
+        while (!_silent && !_holding && takeRequest()) {
         }
     }
 
@@ -114,7 +123,14 @@ private:
             r.query.append(item);
 
         _backend->record(r);
-        answer(_backend->responseFor(r));
+        FakeResponse response = _backend->responseFor(r);
+        if (response.held) {
+            response.held = false;
+            _holding = true;
+            _backend->_held.append({this, r.path, response});
+            return true;
+        }
+        answer(response);
         return true;
     }
 
@@ -173,6 +189,7 @@ private:
     FakeBackend *_backend;
     QByteArray _buffer;
     bool _silent = false;
+    bool _holding = false;
 };
 
 class FakeBackendServer : public QTcpServer
@@ -292,6 +309,13 @@ FakeResponse FakeResponse::trickled(int ms) const
     return r;
 }
 
+FakeResponse FakeResponse::heldUntilReleased() const
+{
+    FakeResponse r = *this;
+    r.held = true;
+    return r;
+}
+
 FakeResponse FakeResponse::delayed(int ms) const
 {
     FakeResponse r = *this;
@@ -353,6 +377,39 @@ void FakeBackend::setFallback(FakeResponse response)
 bool FakeBackend::waitForRequests(int count, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return _requests.size() >= count; }, timeoutMs);
+}
+
+int FakeBackend::heldCount(const QString &path) const
+{
+    int n = 0;
+    for (const Held &h : _held)
+        if (h.connection && (path.isEmpty() || h.path == path))
+            ++n;
+    return n;
+}
+
+bool FakeBackend::waitForHeld(int count, int timeoutMs, const QString &path)
+{
+    return QTest::qWaitFor([&] { return heldCount(path) >= count; }, timeoutMs);
+}
+
+int FakeBackend::release(const QString &path)
+{
+    QList<Held> out;
+    for (qsizetype i = 0; i < _held.size();) {
+        if (path.isEmpty() || _held.at(i).path == path)
+            out.append(_held.takeAt(i));
+        else
+            ++i;
+    }
+    int sent = 0;
+    for (const Held &h : std::as_const(out)) {
+        if (!h.connection)
+            continue;
+        h.connection->releaseHeld(h.response);
+        ++sent;
+    }
+    return sent;
 }
 
 QString FakeBackend::caFile()
