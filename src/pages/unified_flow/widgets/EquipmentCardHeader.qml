@@ -86,9 +86,9 @@ Item {
         visible: header.removable
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: 52
-        height: 52
-        radius: 26
+        width: 56
+        height: 56
+        radius: 28
         color: removeArea.pressed ? "#F2D7DA" : "transparent"
         opacity: header.removeEnabled ? 1 : 0.4
         Accessible.role: Accessible.Button

@@ -26,7 +26,7 @@ Row {
             readonly property bool isSelected: toggle.selected === modelData
             objectName: "status_" + modelData
             width: Math.max(140, label.implicitWidth + 48)
-            height: 52
+            height: 56
             radius: 10
             color: isSelected ? toggle.red : "#F0F0F0"
             border.width: isSelected ? 2 : 1

@@ -8,6 +8,15 @@ KioskTextField {
     id: field
     property alias preset: presetFormatter.preset
 
+    // A little taller than the kit's field, so it stays a comfortable touch target
+    // where the canvas is scaled down (1280 x 720).
+    decoration: {
+        const d = InputStyles.inputField(hint)
+        d.paddingTop = 16
+        d.paddingBottom = 16
+        return d
+    }
+
     PresetFormatter {
         id: presetFormatter
     }
