@@ -41,7 +41,6 @@ private Q_SLOTS:
         QVERIFY(backend.waitForHeld(2));
         QCOMPARE(backend.requests().size(), 2);
         QCOMPARE(backend.heldCount("Equipment/FindEquipmentOnYard"), 1);
-        QTest::qWait(50);
         QVERIFY(yard.isUndefined() || yard.isNull());
 
         // One path at a time.

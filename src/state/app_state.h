@@ -37,6 +37,7 @@ class AppState : public QObject
     Q_PROPERTY(QVariantList containerTerminalsList READ containerTerminalsList NOTIFY changed)
     Q_PROPERTY(QStringList containerSizeIds READ containerSizeIds NOTIFY changed)
     Q_PROPERTY(QStringList receiptPdfUrls READ receiptPdfUrls NOTIFY changed)
+    Q_PROPERTY(quint64 visitGeneration READ visitGeneration NOTIFY changed)
 
 public:
     explicit AppState(QObject *parent = nullptr);
@@ -60,20 +61,24 @@ public:
     QList<CrmModal> containerTerminals() const { return _containerTerminals; }
     QList<ConfigModal> containerSizes() const { return _containerSizes; }
     QStringList receiptPdfUrls() const { return _receiptPdfUrls; }
+    // Counts the visits ended by resetState: work that outlives its visit (a late answer)
+    // compares it before it writes, so it never lands in the next driver's visit.
+    quint64 visitGeneration() const { return _visitGeneration; }
 
     // Views into the visit holder; an absent or malformed entry reads as empty.
     QString terminal() const;
     QString movementType() const;
-    QStringList chassisNumbers() const;
+    QStringList chassisNumbers() const { return _chassisNumbers; }
     // The holder's {"currentIndex", "data"} map.
     QJsonObject visitEquipment() const;
 
-    // QML forms of the reference lists.
-    QVariantList drayageProvidersList() const;
-    QVariantList customersList() const;
-    QVariantList steamshipLinesList() const;
-    QVariantList containerTerminalsList() const;
-    QStringList containerSizeIds() const;
+    // QML forms of the reference lists, made once per write: every binding reads every
+    // property again at each changed().
+    QVariantList drayageProvidersList() const { return _drayageProvidersList; }
+    QVariantList customersList() const { return _customersList; }
+    QVariantList steamshipLinesList() const { return _steamshipLinesList; }
+    QVariantList containerTerminalsList() const { return _containerTerminalsList; }
+    QStringList containerSizeIds() const { return _containerSizeIds; }
 
     // Update operations: each stores its argument and notifies once.
     Q_INVOKABLE void updatePageInfo(int page);
@@ -104,6 +109,11 @@ public:
     bool returningFromReview() const;
     void setReturningFromReviewSilently(bool mark);
 
+    // The id of a driver registered on a review page, written into the visit's driver map
+    // without a notification, so that a rebuilt review map keeps it and the driver is not
+    // registered twice.
+    void setDriverIdSilently(const QString &driverId);
+
     static QJsonObject startDriverHolder();
     static QJsonObject startVisitHolder(const QString &terminal = QString());
 
@@ -114,6 +124,9 @@ Q_SIGNALS:
 
 private:
     void setHolderKey(const QString &key, const QJsonValue &value);
+    // The views kept beside what they are made from.
+    void _readChassisNumbers();
+    void _makeReferenceViews();
 
     QString _language;
     QStringList _languages;
@@ -130,6 +143,13 @@ private:
     QList<CrmModal> _containerTerminals;
     QList<ConfigModal> _containerSizes;
     QStringList _receiptPdfUrls;
+    QStringList _chassisNumbers;
+    QVariantList _drayageProvidersList;
+    QVariantList _customersList;
+    QVariantList _steamshipLinesList;
+    QVariantList _containerTerminalsList;
+    QStringList _containerSizeIds;
+    quint64 _visitGeneration = 0;
 };
 
 // QML's AppState is the one instance: Qt 6.4 would construct a second one itself for a

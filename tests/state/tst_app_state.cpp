@@ -100,6 +100,38 @@ private Q_SLOTS:
         QVERIFY(!s.returningFromReview());
     }
 
+    // The QML forms are made at the write: reads between writes share one list, and each
+    // write (a reset too) gives the new content.
+    void listFormsAreMadeOncePerWrite()
+    {
+        AppState s(nullptr);
+        s.updateCustomers({CrmModal{7, "Qorb Drayage", "QORB"}});
+        s.updateContainerSizes({ConfigModal{"20GP"}, ConfigModal{"40HC"}});
+        s.updateChassisNumbers({"CH1"});
+        QVERIFY(s.customersList().isSharedWith(s.customersList()));
+        QVERIFY(s.containerSizeIds().isSharedWith(s.containerSizeIds()));
+        QVERIFY(s.chassisNumbers().isSharedWith(s.chassisNumbers()));
+        QCOMPARE(s.customersList().value(0).toMap().value("companyCode").toString(), QString("QORB"));
+        QCOMPARE(s.containerSizeIds(), QStringList({"20GP", "40HC"}));
+
+        s.updateDrayageProviders({CrmModal{1, "Harbourline Trucking", "HBT"}});
+        s.updateSteamshipLines({CrmModal{2, "Line", "L1"}, CrmModal{3, "Rail", "R1"}});
+        s.updateContainerTerminals({CrmModal{4, "Pier", "P4"}});
+        QCOMPARE(s.drayageProvidersList().value(0).toMap().value("companyName").toString(),
+                 QString("Harbourline Trucking"));
+        QCOMPARE(s.steamshipLinesList().size(), 2);
+        QCOMPARE(s.containerTerminalsList().value(0).toMap().value("value").toInt(), 4);
+        s.updateChassisNumbers({"CH2", "CH3"});
+        QCOMPARE(s.chassisNumbers(), QStringList({"CH2", "CH3"}));
+        s.updateTerminal("Tamsel");
+        QCOMPARE(s.chassisNumbers(), QStringList({"CH2", "CH3"}));
+
+        s.resetState();
+        QVERIFY(s.customersList().isEmpty() && s.drayageProvidersList().isEmpty() &&
+                s.steamshipLinesList().isEmpty() && s.containerTerminalsList().isEmpty() &&
+                s.containerSizeIds().isEmpty() && s.chassisNumbers().isEmpty());
+    }
+
     void markIsSilent()
     {
         AppState s(nullptr);
@@ -109,6 +141,36 @@ private Q_SLOTS:
         s.setReturningFromReviewSilently(false);
         QVERIFY(!s.returningFromReview());
         QCOMPARE(spy.count(), 0);
+    }
+
+    // Only the end of a visit counts: a late answer compares it before it writes.
+    void visitGenerationCountsResets()
+    {
+        AppState s(nullptr);
+        QCOMPARE(s.visitGeneration(), quint64(0));
+        s.updatePageInfo(2);
+        s.updateDriverDetails({{"driverDetails", QJsonObject{{"firstName", "Noor"}}}});
+        s.updateTerminal("Pellory");
+        QCOMPARE(s.visitGeneration(), quint64(0));
+        s.resetState();
+        s.resetState();
+        QCOMPARE(s.visitGeneration(), quint64(2));
+    }
+
+    void registeredDriverIdIsSilent()
+    {
+        AppState s(nullptr);
+        s.updateDriverDetails({{"isDriverFound", true}, {"driverDetails", QJsonObject{{"firstName", "Noor"}}}});
+        QSignalSpy spy(&s, &AppState::changed);
+        s.setDriverIdSilently("d-2001");
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(s.driverDetails(),
+                 QJsonObject({{"isDriverFound", true},
+                              {"driverDetails", QJsonObject{{"firstName", "Noor"}, {"driverId", "d-2001"}}}}));
+        s.updateLanguage("Punjabi");
+        QCOMPARE(s.driverDetails().value("driverDetails").toObject().value("driverId"), QJsonValue("d-2001"));
+        s.resetState();
+        QCOMPARE(s.driverDetails(), AppState::startDriverHolder());
     }
 };
 

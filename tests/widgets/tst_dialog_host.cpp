@@ -117,7 +117,9 @@ private Q_SLOTS:
         // Later closes of other layers reach none of the ended waits.
         const int e = host->open(QUrl("qrc:/none.qml"));
         host->close(e);
-        QTest::qWait(10);
+        // Its queued signal is delivered on the next turns of the loop.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
         QCOMPARE(done, 4);
     }
 };

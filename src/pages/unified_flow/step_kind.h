@@ -1,7 +1,8 @@
 // The kinds of flow step, and the registry that makes the step of a kind with its view.
 //
 // A step registers its kind with one line in step_catalog.cpp:
-//     registry.add<TruckNumberScreenState>(StepKind::TruckNumber, u"pages/unified_flow/screens/TruckNumberScreen.qml");
+//     registry.add<TruckNumberScreenState>(StepKind::TruckNumber,
+//                                         QStringLiteral("pages/unified_flow/screens/TruckNumberScreen.qml"));
 // (the view path is below the module root, qrc:/Kiosk/). A kind that has no step of its
 // own yet shows its placeholder (placeholder_step.h).
 #pragma once

@@ -15,8 +15,7 @@ Item {
         objectName: "containerTitle"
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.leftMargin: 40
-        anchors.topMargin: 16
+        anchors.topMargin: 8
         title: "Container Details"
         underlineWidth: 200
     }
@@ -36,8 +35,9 @@ Item {
 
         Column {
             id: cardColumn
-            x: 40
-            width: scroller.width - 80
+            // Clear of the scroll bar, and of the clip for the cards' borders.
+            x: 2
+            width: scroller.width - 18
             spacing: 16
 
             Repeater {
@@ -159,42 +159,9 @@ Item {
         }
     }
 
-    // The flow's bar: FlowNavigationButtons { step: view.step } takes this place once the
-    // flow machinery has it; until then a plain Back / forward pair does the same.
-    Rectangle {
+    FlowNavigationButtons {
         id: bar
-        objectName: "navigationBarSpot"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: 104
-        color: "white"
-        Row {
-            anchors.centerIn: parent
-            spacing: 24
-            KioskButton {
-                objectName: "stepBack"
-                height: 56
-                text: "Back"
-                leadingIcon: Icons.arrowBack
-                buttonStyle: ButtonStyles.actionButton
-                onClicked: view.step.back()
-            }
-            KioskButton {
-                objectName: "stepForward"
-                height: 56
-                text: view.step.isLoading ? "" : view.step.continueLabel
-                trailingIcon: view.step.isLoading ? "" : Icons.arrowForward
-                enabled: view.step.canProceed && !view.step.isLoading
-                onClicked: view.step.forward()
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    width: 28
-                    height: 28
-                    running: view.step.isLoading
-                    visible: running
-                }
-            }
-        }
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        step: view.step
     }
 }

@@ -11,8 +11,10 @@
 #include "custom_alert.h"
 #include "dialog_host.h"
 #include "fake_backend.h"
+#include "fake_idle.h"
 #include "fixture.h"
 #include "flow_step_host.h"
+#include "flow_step_rig.h"
 #include "fonts.h"
 #include "ingate_flow_state.h"
 #include "json_util.h"
@@ -458,7 +460,6 @@ private Q_SLOTS:
         r.step->addContainer();
         r.step->removeContainer(1);
         r.step->forward();
-        QTest::qWait(20);
         QCOMPARE(r.backend.requests().size(), 1);
         QCOMPARE(r.visit.equipmentList().size(), 2);
         QCOMPARE(r.step->cards()->count(), 2);
@@ -470,7 +471,7 @@ private Q_SLOTS:
         QCOMPARE(r.backend.release(), 1);
         QTRY_VERIFY(!r.step->isValidating());
         // The chain stopped there: no system or schedule lookup for a number no one shows.
-        QTest::qWait(20);
+        QVERIFY(FakeIdle::wait(&r.backend));
         QCOMPARE(r.paths(), QStringList{yardPath});
         QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
         QVERIFY(openAlerts().isEmpty());
@@ -512,7 +513,7 @@ private Q_SLOTS:
         QCOMPARE(r.backend.release(), 1);
         // The client's own dismiss at the end of the call: the answer has come.
         QTRY_VERIFY(!answered.isEmpty());
-        QTest::qWait(20);
+        QVERIFY(FakeIdle::wait(&r.backend));
         QCOMPARE(r.visit.equipmentList(), before);
         QCOMPARE(r.paths(), QStringList({yardPath, systemPath}));
         QVERIFY(seen.seen.isEmpty());
@@ -616,95 +617,64 @@ private Q_SLOTS:
                                                               {"isOnSchedule", true},
                                                               {"totalCount", 1},
                                                               {"data", QJsonArray{record("systemRecord")}}}));
-        IngateFlowState visit;
-        visit.updateEquipmentType(EquipmentType::container);
-        visit.clearEquipmentList();
-        AppState app;
-        app.updateSteamshipLines({CrmModal{201, "Meridian Ocean Lines", "MRD"}});
-        FlowStepHost host(StepContext{&visit, &app, nullptr});
-        QuickHarness h;
-        h.engine().rootContext()->setContextProperty("testHost", &host);
-        const QByteArray qml = QByteArray(R"(
-Item {
-    width: )") + QByteArray::number(size.width()) +
-                               "; height: " + QByteArray::number(size.height()) + R"(
-    FitToCanvas {
-        id: fit
-        anchors.fill: parent
-        LoadingOverlayHost {
-            width: fit.canvasSize.width
-            height: fit.canvasSize.height
-            Rectangle {
-                anchors.fill: parent
-                color: "#F4F4F4"
-                // Where the top bar and the step indicator stand.
-                Rectangle { id: top; width: parent.width; height: 150; color: "white" }
-                FlowStepHost {
-                    anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: parent.bottom }
-                    host: testHost
-                }
-                DialogHostView { anchors.fill: parent }
-            }
-        }
-    }
-})";
-        QVERIFY2(h.loadItem(qml, size), qPrintable(h.errors()));
-        auto *step = qobject_cast<S *>(host.show(StepKind::ContainerIngate));
+        FlowStepRig rig;
+        rig.visit.updateEquipmentType(EquipmentType::container);
+        rig.visit.clearEquipmentList();
+        rig.app.updateSteamshipLines({CrmModal{201, "Meridian Ocean Lines", "MRD"}});
+        QVERIFY2(rig.load(size, 5), qPrintable(rig.h.errors()));
+        auto *step = qobject_cast<S *>(rig.show(StepKind::ContainerIngate));
         QVERIFY(step);
-        QVERIFY(h.waitForFrame());
-        // start() after the first frame adds the blank card.
-        QTRY_VERIFY(h.find("containerNumber_0"));
+        // start() after the first frame added the blank card.
+        QVERIFY(rig.shows("containerNumber_0"));
         step->addContainer();
-        QTRY_VERIFY(h.find("containerNumber_1"));
-        QVERIFY(h.waitForFrame());
-        QVERIFY(!h.find("containerDetails_0")->isVisible());
-        QVERIFY(h.find("cardRemove")->isVisible());
-        Screenshot::save(h.grab(), QStringLiteral("container_ingate_collapsed_%1").arg(QTest::currentDataTag()));
+        QVERIFY(rig.shows("containerNumber_1"));
+        QVERIFY(!rig.find("containerDetails_0")->isVisible());
+        QVERIFY(rig.find("cardRemove")->isVisible());
+        QCOMPARE(rig.text("flowForwardLabel"), T::continueLabel);
+        rig.screenshot(QStringLiteral("container_ingate_collapsed_%1").arg(QTest::currentDataTag()));
 
         // Typing filters and upper-cases; Enter looks the number up.
-        QQuickItem *input = h.find("containerNumber_0")->findChild<QQuickItem *>("kioskTextInput");
+        QQuickItem *input = ScreenRig::below(rig.find("containerNumber_0"), "kioskTextInput");
         QVERIFY(input);
         input->forceActiveFocus();
-        Typing::type(h.window(), "csqu-305 4383");
+        Typing::type(rig.window(), "csqu-305 4383");
         QCOMPARE(step->cards()->text(0, S::NumberField), valid);
-        QTest::keyClick(h.window(), Qt::Key_Return);
-        QTRY_VERIFY(h.find("containerDetails_0")->isVisible());
-        QTRY_VERIFY(!LoadingOverlay::instance()->busy());
-        QVERIFY(h.find("cardChip")->isVisible());
-        QCOMPARE(h.find("cardChip")->childItems().first()->property("text").toString(), QStringLiteral("SCHEDULED"));
-        QCOMPARE(h.find("status_LOADED")->property("isSelected").toBool(), true);
-        QVERIFY(h.waitForFrame());
-        QTRY_VERIFY(!LoadingOverlay::instance()->toastVisible());
-        QVERIFY(h.waitForFrame());
-        const QImage expanded = h.grab();
-        Screenshot::save(expanded, QStringLiteral("container_ingate_expanded_%1").arg(QTest::currentDataTag()));
+        QTest::keyClick(rig.window(), Qt::Key_Return);
+        QTRY_VERIFY(rig.find("containerDetails_0")->isVisible());
+        QTRY_VERIFY(!step->isValidating());
+        QVERIFY(rig.find("cardChip")->isVisible());
+        QVERIFY(rig.showsText("SCHEDULED"));
+        QVERIFY(rig.find("status_LOADED")->property("isSelected").toBool());
+        rig.screenshot(QStringLiteral("container_ingate_expanded_%1").arg(QTest::currentDataTag()));
 
-        // Touch targets of at least 44 px on the screen.
-        const qreal scale = h.find("canvas")->scale();
-        for (const char *name :
-             {"validate_0", "addContainer", "cardRemove", "status_EMPTY", "stepBack", "stepForward"}) {
-            QQuickItem *item = h.find(QString::fromLatin1(name));
-            QVERIFY2(item, name);
-            QVERIFY2(item->height() * scale >= 44,
-                     qPrintable(QStringLiteral("%1 is %2 px high").arg(name).arg(item->height() * scale)));
+        // Everything to tap is inside the window and at least 44 px high.
+        const QRect window(QPoint(0, 0), size);
+        for (const char *name : {"containerNumber_0", "validate_0", "cardRemove", "status_EMPTY", "status_LOADED",
+                                 "flowBack", "flowForward"}) {
+            const QRect r = rig.rectOf(QString::fromLatin1(name));
+            QVERIFY2(window.contains(r), name);
+            QVERIFY2(r.height() >= 44 && r.width() >= 44,
+                     qPrintable(QStringLiteral("%1 is %2 x %3 px").arg(name).arg(r.width()).arg(r.height())));
         }
-        QVERIFY(h.find("containerNumber_0")->height() * scale >= 44);
 
         // The status buttons write the item; typing into the looked-up number collapses it.
-        QQuickItem *empty = h.find("status_EMPTY");
-        QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier,
-                          empty->mapToScene(QPointF(empty->width() / 2, empty->height() / 2)).toPoint());
-        QTRY_COMPARE(visit.equipmentList().at(0).equipmentStatus, QStringLiteral("EMPTY"));
+        QVERIFY(rig.tap("status_EMPTY"));
+        QTRY_COMPARE(rig.visit.equipmentList().at(0).equipmentStatus, QStringLiteral("EMPTY"));
         input->forceActiveFocus();
-        Typing::type(h.window(), "1");
-        QTRY_VERIFY(!h.find("containerDetails_0")->isVisible());
-        QCOMPARE(visit.equipmentList().at(0), BlankItems::cleared("CONTAINER", valid + "1"));
+        Typing::type(rig.window(), "1");
+        QTRY_VERIFY(!rig.find("containerDetails_0")->isVisible());
+        QCOMPARE(rig.visit.equipmentList().at(0), BlankItems::cleared("CONTAINER", valid + "1"));
 
-        // The remove button of the second card.
-        step->removeContainer(1);
-        QTRY_VERIFY(!h.find("containerNumber_1"));
-        QVERIFY(!h.find("cardRemove")->isVisible());
-        host.clear();
+        // The second card's remove button; one card left has none.
+        QVERIFY(rig.tap(ScreenRig::below(rig.find("containerCard_1"), "cardRemove")));
+        QVERIFY(rig.gone("containerNumber_1"));
+        QVERIFY(!rig.find("cardRemove")->isVisible());
+        QCOMPARE(rig.visit.equipmentList().size(), 1);
+
+        // The bar's forward button moves on.
+        QSignalSpy continued(&rig.host, &FlowStepHost::continueRequested);
+        QVERIFY(rig.tap("flowForward"));
+        QCOMPARE(continued.size(), 1);
     }
 };
 
