@@ -25,8 +25,7 @@ FocusScope {
     property bool clearable: false
     readonly property alias field: field
     readonly property alias state: typeAhead
-    readonly property bool listOpen: pickListId !== 0
-    property int pickListId: 0
+    readonly property bool listOpen: listSlot.isOpen
 
     // The driver typed (never after a pick).
     signal edited(string text)
@@ -89,29 +88,19 @@ FocusScope {
         }
     }
 
+    // The list leaves the focus in the field: the driver goes on typing under it.
+    PickListSlot {
+        id: listSlot
+        component: pickList
+        keepsFocus: true
+        // Closed from elsewhere (a reset closes every layer): shut until the next edit.
+        onClosedByHost: typeAhead.dismiss()
+    }
+
     function syncList() {
-        if (typeAhead.open && pickListId === 0) {
-            pickListId = DialogHost.openBeside(pickList, {}, DialogHost.PickListLayer)
-        } else if (!typeAhead.open && pickListId !== 0) {
-            const id = pickListId
-            pickListId = 0
-            DialogHost.close(id)
-        }
-    }
-
-    Connections {
-        target: DialogHost
-        function onClosed(id) {
-            // Closed from outside (a reset closes every layer): shut until the next edit.
-            if (id === root.pickListId) {
-                root.pickListId = 0
-                typeAhead.dismiss()
-            }
-        }
-    }
-
-    Component.onDestruction: {
-        if (pickListId !== 0)
-            DialogHost.close(pickListId)
+        if (typeAhead.open)
+            listSlot.open()
+        else
+            listSlot.close()
     }
 }
