@@ -39,6 +39,9 @@ class Icons : public QObject
     Q_PROPERTY(QString directionsCar READ directionsCar CONSTANT)
     Q_PROPERTY(QString inventory2 READ inventory2 CONSTANT)
     Q_PROPERTY(QString rvHookup READ rvHookup CONSTANT)
+    // The bin of "delete" ("delete" itself is a C++ keyword).
+    Q_PROPERTY(QString deleteItem READ deleteItem CONSTANT)
+    Q_PROPERTY(QString addCircleOutline READ addCircleOutline CONSTANT)
 
 public:
     using QObject::QObject;
@@ -72,6 +75,8 @@ public:
     static QString directionsCar() { return glyph(0xe531); }
     static QString inventory2() { return glyph(0xe1a1); }
     static QString rvHookup() { return glyph(0xe642); }
+    static QString deleteItem() { return glyph(0xe872); }
+    static QString addCircleOutline() { return glyph(0xe148); }
 
 private:
     static QString glyph(char16_t code) { return QString(QChar(code)); }
