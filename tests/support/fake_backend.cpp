@@ -68,6 +68,18 @@ public:
     {
         connect(socket, &QTcpSocket::readyRead, this, &FakeConnection::readMore);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        backend->_connections.removeAll(nullptr);
+        backend->_connections.append(this);
+    }
+
+    // A request is on its way in or its answer on its way out: a connection that has not
+    // yet sent its first request, a partial request, an answer delayed, trickling, held
+    // back or not yet written. An idle keep-alive connection is not pending.
+    bool pending() const
+    {
+        if (_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        return !_served || !_buffer.isEmpty() || _answering || _socket->bytesToWrite() > 0;
     }
 
 private:
@@ -114,12 +126,14 @@ private:
             r.query.append(item);
 
         _backend->record(r);
+        _served = true;
         answer(_backend->responseFor(r));
         return true;
     }
 
     void answer(const FakeResponse &response)
     {
+        _answering = true;
         if (response.kind == FakeResponse::Kind::NeverAnswer) {
             _silent = true;
             return;
@@ -147,6 +161,7 @@ private:
             _socket->write(out);
             _socket->flush();
             _socket->disconnectFromHost();
+            _answering = false;
             return;
         }
         if (response.kind == FakeResponse::Kind::Trickle) {
@@ -157,12 +172,15 @@ private:
         if (response.status != 204 && response.status != 304)
             out += response.body;
         _socket->write(out);
+        _answering = false;
     }
 
     void trickle(QByteArray rest, int ms)
     {
-        if (rest.isEmpty())
+        if (rest.isEmpty()) {
+            _answering = false;
             return;
+        }
         QTimer::singleShot(ms, this, [this, rest, ms] {
             _socket->write(rest.left(1));
             trickle(rest.mid(1), ms);
@@ -173,6 +191,8 @@ private:
     FakeBackend *_backend;
     QByteArray _buffer;
     bool _silent = false;
+    bool _served = false;
+    bool _answering = false;
 };
 
 class FakeBackendServer : public QTcpServer
@@ -418,4 +438,13 @@ InstallationSettings BackendScope::testSettings(const FakeBackend &backend)
     if (backend.transport() == FakeBackend::Transport::Https)
         s.backendCaFile = FakeBackend::caFile();
     return s;
+}
+
+int FakeBackend::pendingRequests() const
+{
+    int n = 0;
+    for (const QPointer<FakeConnection> &c : _connections)
+        if (c && c->pending())
+            ++n;
+    return n;
 }

@@ -12,6 +12,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -91,6 +92,9 @@ public:
     void clearRequests() { _requests.clear(); }
     // Waits until at least count requests have arrived.
     bool waitForRequests(int count = 1, int timeoutMs = 5000);
+    // Connections with a request on its way in or its answer on its way out (see
+    // FakeIdle for waiting until there are none).
+    int pendingRequests() const;
 
     // The test CA (PEM) that signs the HTTPS server's certificate.
     static QString caFile();
@@ -116,6 +120,7 @@ private:
     std::function<FakeResponse(const FakeRequest &)> _handler;
     FakeResponse _fallback;
     QList<FakeRequest> _requests;
+    QList<QPointer<class FakeConnection>> _connections;
 };
 
 // A connectivity probe that answers what the test says; installed while it lives.
