@@ -226,6 +226,8 @@ void ChooseServiceState::handleSubmit()
     }
     _continued = true;
     updateRestartAllowed();
+    // A new visit: what was started for an earlier one may no longer write.
+    _appState->advanceVisitGeneration();
     _appState->updateMovementType(_chosenLabel);
     Q_EMIT continueRequested();
 }

@@ -189,6 +189,7 @@ void AppState::updateContainerSizes(const QList<ConfigModal> &list)
 void AppState::resetState()
 {
     const QString keptTerminal = terminal();
+    advanceVisitGeneration();
     _language = QStringLiteral("English");
     _languages = kLanguages;
     _page = 0;

@@ -101,6 +101,13 @@ public:
     // Notifies the observers without changing anything.
     Q_INVOKABLE void notify();
 
+    // The visit generation: a token that work started for one visit (the dispatch load)
+    // compares before it writes, so a late answer cannot reach another visit. Advanced,
+    // without notifying, by resetState, by a new visit on the chooser, by every flow's
+    // hand-over to review and by the write of an open yard move.
+    quint64 visitGeneration() const { return _visitGeneration; }
+    void advanceVisitGeneration() { ++_visitGeneration; }
+
     // The returning-from-review mark: set and cleared by the router, never notifying.
     bool returningFromReview() const;
     void setReturningFromReviewSilently(bool mark);
@@ -140,6 +147,7 @@ private:
     QVariantList _steamshipLinesList;
     QVariantList _containerTerminalsList;
     QStringList _containerSizeIds;
+    quint64 _visitGeneration = 0;
 };
 
 // QML's AppState is the one instance: Qt 6.4 would construct a second one itself for a
