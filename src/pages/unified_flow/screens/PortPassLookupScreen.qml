@@ -20,7 +20,8 @@ Item {
         id: panelButton
         property string glyph
         focusPolicy: Qt.NoFocus
-        height: 48
+        // 44 window pixels at least, on the smallest screen too.
+        height: 56
         leftPadding: 20
         rightPadding: 20
         contentItem: Row {
@@ -225,6 +226,13 @@ Item {
                                 objectName: "manualField"
                                 width: Math.min(500, manualColumn.width)
                                 hint: "Enter Port Pass or Driver License"
+                                // Tall enough to tap on the smallest screen.
+                                decoration: {
+                                    const d = InputStyles.inputField(hint)
+                                    d.paddingTop = 16
+                                    d.paddingBottom = 16
+                                    return d
+                                }
                                 controller: view.step.manualController
                             }
                         }

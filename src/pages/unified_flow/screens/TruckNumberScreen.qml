@@ -93,8 +93,9 @@ Item {
                         const d = InputStyles.inputField(view.hint)
                         d.paddingLeft = 14
                         d.paddingRight = 14
-                        d.paddingTop = 12
-                        d.paddingBottom = 12
+                        // Taller than a dense field: 44 window pixels on the smallest screen.
+                        d.paddingTop = 18
+                        d.paddingBottom = 18
                         return d
                     }
                     font.pixelSize: 16
