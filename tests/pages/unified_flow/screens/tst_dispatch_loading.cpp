@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(app).size(), 2);
     }
 
-    void aNewVisitOnTheChooserAdvancesTheGeneration()
+    void theGenerationAdvancesSilentlyAndOnReset()
     {
         AppState app;
         const quint64 first = app.visitGeneration();
