@@ -228,6 +228,9 @@ void ChooseServiceState::handleSubmit()
     updateRestartAllowed();
     // A new visit: what was started for an earlier one may no longer write.
     _appState->advanceVisitGeneration();
+    // A new visit: one driver's chassis must never pre-fill the next driver's.
+    _appState->updateChassisNumbers({});
+    _appState->updateChassisDataIngate({});
     _appState->updateMovementType(_chosenLabel);
     Q_EMIT continueRequested();
 }

@@ -37,6 +37,7 @@ class AppState : public QObject
     Q_PROPERTY(QVariantList containerTerminalsList READ containerTerminalsList NOTIFY changed)
     Q_PROPERTY(QStringList containerSizeIds READ containerSizeIds NOTIFY changed)
     Q_PROPERTY(QStringList receiptPdfUrls READ receiptPdfUrls NOTIFY changed)
+    Q_PROPERTY(quint64 visitGeneration READ visitGeneration NOTIFY changed)
 
 public:
     explicit AppState(QObject *parent = nullptr);
@@ -60,6 +61,10 @@ public:
     QList<CrmModal> containerTerminals() const { return _containerTerminals; }
     QList<ConfigModal> containerSizes() const { return _containerSizes; }
     QStringList receiptPdfUrls() const { return _receiptPdfUrls; }
+    // The visit generation: work that outlives its visit (a late answer, the dispatch load)
+    // compares it before it writes, so it never lands in the next driver's visit or in the
+    // rows a flow handed to review. Advanced by resetState and advanceVisitGeneration.
+    quint64 visitGeneration() const { return _visitGeneration; }
 
     // Views into the visit holder; an absent or malformed entry reads as empty.
     QString terminal() const;
@@ -101,16 +106,18 @@ public:
     // Notifies the observers without changing anything.
     Q_INVOKABLE void notify();
 
-    // The visit generation: a token that work started for one visit (the dispatch load)
-    // compares before it writes, so a late answer cannot reach another visit. Advanced,
-    // without notifying, by resetState, by a new visit on the chooser, by every flow's
-    // hand-over to review and by the write of an open yard move.
-    quint64 visitGeneration() const { return _visitGeneration; }
+    // Starts a new visit generation without notifying: a new visit on the chooser, every
+    // flow's hand-over to review and the write of an open yard move (resetState does too).
     void advanceVisitGeneration() { ++_visitGeneration; }
 
     // The returning-from-review mark: set and cleared by the router, never notifying.
     bool returningFromReview() const;
     void setReturningFromReviewSilently(bool mark);
+
+    // The id of a driver registered on a review page, written into the visit's driver map
+    // without a notification, so that a rebuilt review map keeps it and the driver is not
+    // registered twice.
+    void setDriverIdSilently(const QString &driverId);
 
     static QJsonObject startDriverHolder();
     static QJsonObject startVisitHolder(const QString &terminal = QString());

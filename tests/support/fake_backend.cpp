@@ -1,6 +1,7 @@
 // A scripted backend for tests on 127.0.0.1.
 #include "fake_backend.h"
 
+#include "test_pdf.h"
 #include "test_tls.h"
 
 #include "backend_http.h"
@@ -304,6 +305,11 @@ FakeResponse FakeResponse::closeMidBody(QByteArray body)
     return r;
 }
 
+FakeResponse FakeResponse::pdf(QByteArray bytes)
+{
+    return raw(200, "application/pdf", std::move(bytes));
+}
+
 FakeResponse FakeResponse::trickled(int ms) const
 {
     FakeResponse r = *this;
@@ -380,6 +386,33 @@ QString FakeBackend::caFile()
     return tlsFile("ca.pem");
 }
 
+QUrl FakeBackend::urlOf(const QString &path, const QString &query) const
+{
+    QUrl url = baseUrl();
+    url.setPath(QLatin1Char('/') + path);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    return url;
+}
+
+void FakeBackend::serveReceipts()
+{
+    using namespace FakeReceipts;
+    for (const QString &path : {a4, threePages, narrow})
+        on(QByteArrayLiteral("GET"), path, FakeResponse::pdf(FakeReceipts::bytes(path)));
+    on(QByteArrayLiteral("GET"), moved, FakeResponse::redirect(urlOf(a4)));
+    on(QByteArrayLiteral("GET"), noContent, FakeResponse::raw(204, QByteArray(), QByteArray()));
+    on(QByteArrayLiteral("GET"), notModified, FakeResponse::raw(304, QByteArray(), QByteArray()));
+    on(QByteArrayLiteral("GET"), missing, FakeResponse::raw(404, "text/plain", "Not Found"));
+    on(QByteArrayLiteral("GET"), html,
+       FakeResponse::raw(200, "text/html; charset=utf-8",
+                         "<!DOCTYPE html><html><body><h1>Sign in</h1><p>Your session has expired.</p></body></html>"));
+    on(QByteArrayLiteral("GET"), empty, FakeResponse::raw(200, "application/pdf", QByteArray()));
+    const QByteArray whole = FakeReceipts::bytes(threePages);
+    on(QByteArrayLiteral("GET"), cutOff, FakeResponse::pdf(whole.left(whole.size() / 2)));
+    on(QByteArrayLiteral("GET"), silent, FakeResponse::neverAnswer());
+}
+
 FakeResponse FakeBackend::responseFor(const FakeRequest &request) const
 {
     if (_handler)
@@ -402,6 +435,28 @@ void FakeBackend::record(const FakeRequest &request)
     _requests.append(request);
     Q_EMIT requestReceived(request);
 }
+
+namespace FakeReceipts {
+QByteArray bytes(const QString &path)
+{
+    // Made once: every test of a run sees the same documents.
+    static const QByteArray oneA4 =
+        TestPdf::make({TestPdf::Page{TestPdf::a4Portrait, QColor(20, 60, 200), Qt::white, QRectF(60, 80, 475, 600)}});
+    static const QByteArray three =
+        TestPdf::make({TestPdf::Page{TestPdf::a4Portrait, Qt::red, Qt::white, QRectF(60, 80, 475, 600)},
+                       TestPdf::Page{TestPdf::a4Portrait, Qt::green, Qt::white, QRectF(60, 80, 475, 600)},
+                       TestPdf::Page{TestPdf::a4Portrait, Qt::blue, Qt::white, QRectF(60, 80, 475, 600)}});
+    static const QByteArray roll =
+        TestPdf::make({TestPdf::Page{TestPdf::narrowReceipt, Qt::black, Qt::white, QRectF(18, 36, 180, 500)}});
+    if (path == a4 || path == moved)
+        return oneA4;
+    if (path == threePages)
+        return three;
+    if (path == narrow)
+        return roll;
+    return {};
+}
+} // namespace FakeReceipts
 
 FakeConnectivity::FakeConnectivity()
 {

@@ -5,7 +5,6 @@
 
 #include <QQmlContext>
 #include <QSignalSpy>
-#include <QTest>
 
 namespace {
 
@@ -51,7 +50,7 @@ const QByteArray kFrame = R"(
 bool FlowStepRig::load(QSize size, int indicatorStep)
 {
     h.engine().rootContext()->setContextProperty(QStringLiteral("rigStepHost"), &host);
-    _root = h.loadItem(kFrame, size);
+    _root = loadItem(kFrame, size);
     if (!_root)
         return false;
     _root->setWidth(size.width());
@@ -73,21 +72,6 @@ FlowStep *FlowStepRig::show(StepKind kind)
     if (step && !started.wait(3000))
         qWarning("The step did not start");
     return step;
-}
-
-bool FlowStepRig::tap(const QString &objectName)
-{
-    QQuickItem *item = find(objectName);
-    if (!item)
-        return false;
-    tap(item);
-    return true;
-}
-
-void FlowStepRig::tap(QQuickItem *item)
-{
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 QRect FlowStepRig::rectOf(const QString &objectName) const

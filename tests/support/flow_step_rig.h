@@ -1,28 +1,32 @@
 // A flow step in a real offscreen window, framed as the kiosk frames it: the canvas
 // scaled to the window, the top bar's place, the page margins, the step indicator, and
-// the step host below it. The step's visit, application state and clock are the rig's own.
+// the step host below it. The step's visit, application state and clock are the rig's
+// own; the ScreenRig helpers (tap, shows, text, ...) work on it.
 #pragma once
 
 #include "app_state.h"
 #include "clock.h"
 #include "flow_step_host.h"
 #include "ingate_flow_state.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 
-class FlowStepRig
+// What the step is given, made before the window and gone after it.
+struct FlowStepParts
 {
-public:
     IngateFlowState visit;
     AppState app;
     ManualClock clock;
     FlowStepHost host{StepContext{&visit, &app, &clock}};
-    QuickHarness h;
+};
 
+class FlowStepRig : public FlowStepParts, public ScreenRig
+{
+public:
     // Shows the frame at the window size; indicatorStep -1 shows no indicator.
     bool load(QSize size = {1600, 900}, int indicatorStep = 0);
     void setIndicatorStep(int step);
@@ -31,15 +35,8 @@ public:
     FlowStep *show(StepKind kind);
     template <typename T> T *step() const { return qobject_cast<T *>(host.step()); }
 
-    QQuickItem *find(const QString &objectName) const { return h.find(objectName); }
-    // A mouse click at the item's centre; false when there is no such item.
-    bool tap(const QString &objectName);
-    void tap(QQuickItem *item);
-    // The item's rectangle in window pixels.
+    // The item's rectangle in window pixels; empty when there is no such item.
     QRect rectOf(const QString &objectName) const;
-
-    bool frame() { return h.waitForFrame(); }
-    QImage grab() { return h.grab(); }
     // Grabs after a frame and saves the picture for a developer to look at.
     QImage screenshot(const QString &name);
 

@@ -2,6 +2,7 @@
 // settings' CA file, its lists read as reference entries and its lookups answer.
 #include "backend_http.h"
 #include "build_settings.h"
+#include "clock.h"
 #include "config_api_service.h"
 #include "config_modal.h"
 #include "crm_modal.h"
@@ -12,9 +13,14 @@
 #include "installation_settings.h"
 #include "json_util.h"
 #include "loading_overlay.h"
+#include "misc_equipment_record.h"
+#include "pdf_service.h"
 #include "port_pass_lookup_screen.h"
 #include "portpass_lookup_api.h"
 #include "qr_payload.h"
+#include "task_wait.h"
+#include "temp_folder.h"
+#include "test_pdf.h"
 #include "test_tls.h"
 
 #include <QCoroTask>
@@ -76,6 +82,7 @@ private Q_SLOTS:
         InstallationSettings s;
         s.backendCredential = Secret(QString::fromLatin1(BackendScope::credential));
         s.backendCaFile = FakeBackend::caFile();
+        s.driverInitialPassword = Secret(QString::fromLatin1(BackendScope::driverPassword));
         InstallationSettings::setCurrent(s);
         // No probe installed: the system's, which needs no network for a backend on this machine.
     }
@@ -219,6 +226,69 @@ private Q_SLOTS:
         const QJsonArray moved = app.visitEquipment().value("data").toArray();
         QCOMPARE(moved.size(), 1);
         QCOMPARE(moved.at(0).toObject().value("equipmentNumber"), QJsonValue("HLXU8122408"));
+    }
+
+    // What the review pages send: a registration, and a record that is added, found by its
+    // plate while open, and closed by its update.
+    void reviewCallsAnswer()
+    {
+        const QJsonObject registered =
+            QCoro::waitFor(ConfigApiService::registerDriver(QJsonObject{{"firstName", "Noor"},
+                                                                        {"lastName", "Gill"},
+                                                                        {"driverLicenseNumber", "SIM-09912345"},
+                                                                        {"transportationCompanyId", 301},
+                                                                        {"portPass", ""},
+                                                                        {"portPassNumber", ""}}))
+                .toObject();
+        QCOMPARE(registered.value("success"), QJsonValue(true));
+        QVERIFY(!registered.value("userId").toString().isEmpty());
+
+        ManualClock clock;
+        const QJsonObject driver{{"transportationCompanyName", "Sample Hauling"}, {"firstName", "Noor"}};
+        const QJsonArray plate{MiscEquipmentRecord::entry("LicensePlate", "SIM123")};
+        const auto send = [](const MiscEquipmentRecord &r) { return QCoro::waitFor(r.send()).toObject(); };
+        const auto lookup = [] {
+            return QCoro::waitFor(
+                       ConfigApiService::findMiscEquipmentByPlate(QJsonObject{{"equipmentNumber", "SIM123"}}))
+                .toObject();
+        };
+        QCOMPARE(lookup().value("success"), QJsonValue(false));
+        const QJsonObject added = send(MiscEquipmentRecord::add(plate, driver, clock, "Visitor"));
+        QCOMPARE(added.value("success"), QJsonValue(true));
+        QCOMPARE(added.value("data").toObject().value("transportationCompany"), QJsonValue("SAMPLE HAULING"));
+        QCOMPARE(lookup().value("data").toObject().value("id"), added.value("data").toObject().value("id"));
+
+        const QJsonObject closed = send(MiscEquipmentRecord::update(plate, driver, "DUNMARSH", clock));
+        QCOMPARE(closed.value("success"), QJsonValue(true));
+        QVERIFY(closed.value("data").toObject().contains("timeOut"));
+        QCOMPARE(closed.value("data").toObject().value("equipmentNotes").toArray().size(), 1);
+        QCOMPARE(lookup().value("success"), QJsonValue(false));
+        // Closed once: a second out-gate finds nothing open.
+        const QJsonObject again = send(MiscEquipmentRecord::update(plate, driver, "DUNMARSH", clock));
+        QCOMPARE(again.value("success"), QJsonValue(false));
+        QVERIFY(!again.value("errors").toArray().isEmpty());
+
+        // The sample's truck is in: its out-gate closes it by its truck entry.
+        const QJsonObject truck{{"transportationNumber", "trk5521"}};
+        const QJsonObject out = send(MiscEquipmentRecord::update(
+            MiscEquipmentRecord::truckAndChassis(truck, {"CHZ40021"}), truck, "DUNMARSH", clock));
+        QCOMPARE(out.value("success"), QJsonValue(true));
+        // A record without equipment is refused.
+        QCOMPARE(send({MiscEquipmentRecord::Form::add, QJsonObject{{"timeIn", "2026-01-01T08:00:00.000Z"}}})
+                     .value("success"),
+                 QJsonValue(false));
+    }
+
+    void receiptsDownloadWithoutTheCredential()
+    {
+        TempFolderScope tmp;
+        const QString url = BackendHttp::urlFor(QStringLiteral("Receipts/MSCU1234565.pdf")).toString();
+        const Result<QString> saved = waitForValue(PdfService::downloadPdf(url));
+        QVERIFY2(saved, qPrintable(saved.error()));
+        QFile file(*saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(TestPdf::pageSizes(file.readAll()), (QList<QSizeF>{QSizeF(216, 432)}));
+        QVERIFY(QCoro::waitFor(PdfService::generatePdfPreview(*saved)));
     }
 
     void aWrongCredentialIsRefused()

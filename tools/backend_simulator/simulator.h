@@ -43,8 +43,11 @@ private:
     Answer onSchedule(const QJsonArray &body) const;
     Answer references(const QJsonObject &body) const;
     Answer miscByPlate(const QJsonObject &body) const;
+    Answer addMisc(const QJsonObject &body);
+    Answer updateMisc(const QJsonObject &body);
 
     QJsonObject _data;
     QString _token;
     int _nextDriver = 2001;
+    int _nextMisc = 8901;
 };

@@ -6,7 +6,8 @@
 // the controller's action left that same step on screen. So a replaced step's late timer
 // or lookup, or a second tap, cannot move the flow. Controllers connect with direct
 // connections and act synchronously; one that leaves the flow (its own back, a hand-over
-// to review) calls clear() first, so nothing more passes.
+// to review) calls clear() first, so nothing more passes; clear() is also the tidy way to
+// take the host down (views first, then steps). Destroying the host deletes its step.
 #pragma once
 
 #include "flow_step.h"

@@ -2,17 +2,19 @@
 #include "placeholder_step.h"
 
 #include "icons.h"
+#include "visit_codes.h"
 
 #include <QJsonArray>
 
 namespace {
 
-// The codes these stand-ins read or write; the real screens use the shared ones.
-const QString kYardMove = QStringLiteral("YARD-MOVE");
+// The codes these stand-ins read or write.
+const QString kYardMove = movementTypeCode(MovementType::yardMove);
+// The driver form also takes a yard move stored with a blank for the hyphen.
 const QString kYardMoveSpaced = QStringLiteral("YARD MOVE");
-const QString kContainer = QStringLiteral("CONTAINER");
-const QString kTrailer = QStringLiteral("TRAILER");
-const QString kStraightTruck = QStringLiteral("STRAIGHT_TRUCK");
+const QString kContainer = equipmentTypeCode(EquipmentType::container);
+const QString kTrailer = equipmentTypeCode(EquipmentType::trailer);
+const QString kStraightTruck = equipmentTypeCode(EquipmentType::straightTruck);
 const QString kLoaded = QStringLiteral("LOADED");
 const QString kEmpty = QStringLiteral("EMPTY");
 

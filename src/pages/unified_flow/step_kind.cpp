@@ -86,7 +86,7 @@ StepInstance StepRegistry::create(StepKind kind, const StepContext &context) con
 StepInstance StepRegistry::createPlaceholder(StepKind kind, const StepContext &context)
 {
     return StepInstance{new PlaceholderStep(kind, context),
-                        viewUrl(QStringLiteral("pages/unified_flow/PlaceholderStep.qml"))};
+                        viewUrl(QStringLiteral("pages/unified_flow/PlaceholderScreen.qml"))};
 }
 
 StepRegistry::PlaceholderScope::PlaceholderScope(QList<StepKind> kinds) : _previous(instance()._forced)

@@ -355,7 +355,7 @@ private Q_SLOTS:
         const StepContext context{&visit, nullptr, nullptr};
         StepRegistry::Override own(
             StepKind::TruckNumber, [](const StepContext &c) -> FlowStep * { return new FlowStep(c); },
-            QStringLiteral("pages/unified_flow/PlaceholderStep.qml"));
+            QStringLiteral("pages/unified_flow/PlaceholderScreen.qml"));
         StepInstance made = StepRegistry::instance().create(StepKind::TruckNumber, context);
         QVERIFY(!qobject_cast<PlaceholderStep *>(made.step));
         delete made.step;
@@ -366,7 +366,7 @@ private Q_SLOTS:
             QVERIFY(placeholder);
             QCOMPARE(placeholder->kind(), StepKind::TruckNumber);
             QCOMPARE(placeholder->app(), AppState::instance());
-            QCOMPARE(made.view, QUrl("qrc:/Kiosk/pages/unified_flow/PlaceholderStep.qml"));
+            QCOMPARE(made.view, QUrl("qrc:/Kiosk/pages/unified_flow/PlaceholderScreen.qml"));
             delete made.step;
         }
         made = StepRegistry::instance().create(StepKind::TruckNumber, context);

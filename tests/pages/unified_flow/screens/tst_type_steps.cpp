@@ -301,8 +301,8 @@ private Q_SLOTS:
         const QRect area = picture->mapRectToScene(picture->boundingRect()).toRect();
         const QColor colour = selected ? kRed : QColor(Qt::black);
         const QColor other = selected ? QColor(Qt::black) : kRed;
-        QVERIFY(Screenshot::containsColor(shot, area, colour, 12));
-        QVERIFY(!Screenshot::containsColor(shot, area, other, 40));
+        QVERIFY(Screenshot::containsInk(shot, area, colour, Qt::white));
+        QVERIFY(!Screenshot::containsInk(shot, area, other, Qt::white));
         // The picture's transparency shows the card through it.
         QVERIFY(Screenshot::containsColor(shot, area, Qt::white, 4));
     }
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QSignalSpy back(&rig.host, &FlowStepHost::backRequested);
         auto *step = qobject_cast<VehicleTypeScreenState *>(rig.show(StepKind::VehicleType));
         QVERIFY(step);
-        QVERIFY(rig.frame());
+        QVERIFY(rig.h.waitForFrame());
         QVERIFY(!rig.find("flowForward")->isEnabled());
         QVERIFY(!rig.find("cardCheck")->isVisible());
 
@@ -323,8 +323,8 @@ private Q_SLOTS:
         QVERIFY(rig.tap("card_0"));
         QVERIFY(rig.tap("card_2"));
         QCOMPARE(rig.visit.vehicleType(), VehicleType::passengerVehicle);
-        QVERIFY(rig.frame());
-        const QImage chosen = rig.grab();
+        QVERIFY(rig.h.waitForFrame());
+        const QImage chosen = rig.h.grab();
         const QRect card = rig.rectOf("card_2");
         QVERIFY(Screenshot::containsColor(chosen, QRect(card.left() + 1, card.center().y(), 2, 2), kRed, 8));
         QVERIFY(rig.find("flowForward")->isEnabled());

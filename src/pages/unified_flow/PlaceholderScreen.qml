@@ -1,4 +1,5 @@
-// The view of a placeholder step: its name, one button per outcome, and the flow's bar.
+// The view of a placeholder step (PlaceholderStep): its name, one button per outcome,
+// and the flow's bar.
 import QtQuick
 import Kiosk
 
