@@ -7,13 +7,16 @@
 #include "fake_idle.h"
 #include "fixture.h"
 #include "flow_step_host.h"
+#include "flow_walk.h"
 #include "fonts.h"
 #include "framed_step_rig.h"
+#include "ingate_flow_controller.h"
 #include "ingate_flow_state.h"
 #include "loading_overlay.h"
 #include "port_pass_lookup_screen.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "truck_number_screen.h"
 #include "typing.h"
 
 #include <QJsonArray>
@@ -448,6 +451,40 @@ private Q_SLOTS:
         QCOMPARE(hostContinued.size(), skipped ? 1 : 0);
         if (!skipped)
             QCOMPARE(atInterruption, before);
+    }
+
+    // The two steps in the in-gate flow: the card's driver and the truck number reach the
+    // hand-over, the number upper-cased there.
+    void inTheIngateFlow()
+    {
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on("Auth/TerminalAccess", FakeResponse::json(fixture("sevenCharacterLicence")));
+        ManualClock clock;
+        FlowRig<IngateFlowControllerState> rig(false,
+                                               placeholdersBut({StepKind::PortPassLookup, StepKind::TruckNumber}));
+        rig.controller.setClock(&clock);
+        QVERIFY(rig.walk.choose("semiTruck"));
+        auto *lookup = qobject_cast<Step *>(rig.walk.shown());
+        QVERIFY(lookup);
+        QSignalSpy ended(lookup, &Step::lookupEnded);
+        lookup->_handleRFIDInput(kCard);
+        QVERIFY(ended.wait());
+        clock.advance(Step::continueDelayMs);
+        QCOMPARE(rig.walk.stepName(), QString("DriverFormScreen"));
+        QVERIFY(rig.walk.choose("continue"));
+        auto *truck = qobject_cast<TruckNumberScreenState *>(rig.walk.shown());
+        QVERIFY(truck);
+        truck->numberController()->setText(" trk 77 ");
+        truck->forward();
+        QCOMPARE(rig.walk.stepName(), QString("EquipmentTypeScreen"));
+        QVERIFY(rig.walk.choose("trailer"));
+        QVERIFY(rig.walk.choose("continue"));
+        QVERIFY(rig.walk.completed());
+        const QJsonObject driver = rig.app.driverDetails().value("driverDetails").toObject();
+        QCOMPARE(driver.value("portPass"), QJsonValue(kCard));
+        QCOMPARE(driver.value("driverLicenseNumber"), QJsonValue("04418207"));
+        QCOMPARE(driver.value("transportationNumber"), QJsonValue("TRK 77"));
     }
 
     void inTheKiosksFrame()
