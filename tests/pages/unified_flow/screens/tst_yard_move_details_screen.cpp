@@ -47,7 +47,8 @@ QJsonObject yardRecord(const QString &n = number)
 {
     return QJsonObject{{"equipmentId", 9101},         {"equipmentNumber", n}, {"equipmentType", "CONTAINER"},
                        {"equipmentStatus", "LOADED"}, {"line", "MRD"},        {"equipmentSize", "40HC"},
-                       {"fromLocation", "DUNMARSH"}};
+                       {"fromLocation", "DUNMARSH"},  {"maxWeight", 30480},   {"currentTare", 3900},
+                       {"lastCustomer", "WTE"}};
 }
 
 QJsonObject found(const QString &n = number)
