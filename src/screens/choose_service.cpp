@@ -226,6 +226,9 @@ void ChooseServiceState::handleSubmit()
     }
     _continued = true;
     updateRestartAllowed();
+    // A new visit: one driver's chassis must never pre-fill the next driver's.
+    _appState->updateChassisNumbers({});
+    _appState->updateChassisDataIngate({});
     _appState->updateMovementType(_chosenLabel);
     Q_EMIT continueRequested();
 }

@@ -394,6 +394,27 @@ private Q_SLOTS:
         QCOMPARE(rig.router()->pageKind(), NavigationHelperState::PageKind::OutgateFlowController);
     }
 
+    // A visit left by going back to the chooser does not reset the state; the next tile
+    // starts a new visit, and one driver's chassis must not fill the next driver's.
+    void newVisitEmptiesTheChassis()
+    {
+        ManualClock clock;
+        ChooseServiceState::setClock(&clock);
+        const auto restore = qScopeGuard([] { ChooseServiceState::setClock(nullptr); });
+        AppState s;
+        s.updateChassisNumbers({"CHS1001", "CHS1002"});
+        s.updateChassisDataIngate(QJsonArray{QJsonObject{{"chassisNo", "CHS1001"}, {"needsAutoOutgate", false}}});
+        s.updateTerminal("TERMINAL A");
+        ChooseServiceState chooser;
+        chooser.setAppState(&s);
+        chooser.chooseService("OUT-GATE");
+        clock.advance(ChooseServiceState::submitDelayMs);
+        QCOMPARE(s.movementType(), QString("OUT-GATE"));
+        QCOMPARE(s.chassisNumbers(), QStringList());
+        QCOMPARE(s.chassisDataIngate(), QJsonArray());
+        QCOMPARE(s.terminal(), QString("TERMINAL A"));
+    }
+
     void forwardWithoutTileAsksForOne_data()
     {
         QTest::addColumn<QString>("language");
