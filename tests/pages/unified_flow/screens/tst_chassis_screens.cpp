@@ -5,7 +5,9 @@
 #include "chassis_number_screen.h"
 #include "flow_step_host.h"
 #include "flow_step_rig.h"
+#include "flow_walk.h"
 #include "fonts.h"
+#include "ingate_flow_controller.h"
 #include "loading_overlay.h"
 #include "screenshot.h"
 #include "step_kind.h"
@@ -342,6 +344,57 @@ private Q_SLOTS:
         QCOMPARE(appChanged.size(), 2);
         QCOMPARE(v.app.chassisDataIngate(), QJsonArray{record("CH1")});
         QTRY_VERIFY(!step);
+    }
+
+    // Within one visit of the in-gate flow, the chassis steps start from what the visit
+    // stored: back from the container step, a container visit changed to bobtail, and the
+    // return from review.
+    void storedChassisWithinOneVisit()
+    {
+        FlowRig<IngateFlowControllerState> rig(false,
+                                               placeholdersBut({StepKind::ChassisNumber, StepKind::BobtailIngate}));
+        QCOMPARE(rig.walk.walk({"semiTruck", "found", "continue", "continue", "container"}).size(), 5);
+        auto *chassis = qobject_cast<ChassisNumberScreenState *>(rig.walk.shown());
+        QVERIFY(chassis);
+        QCOMPARE(chassis->chassis()->texts(), QStringList{""});
+        QVERIFY(chassis->chassis()->add());
+        chassis->chassis()->setText(0, "ch1");
+        chassis->chassis()->setText(1, "CH2 ");
+        chassis->forward();
+        QCOMPARE(rig.walk.stepName(), QString("ContainerIngateScreen"));
+
+        QVERIFY(rig.walk.back());
+        chassis = qobject_cast<ChassisNumberScreenState *>(rig.walk.shown());
+        QVERIFY(chassis);
+        QCOMPARE(chassis->chassis()->texts(), QStringList({"CH1", "CH2"}));
+
+        // Changed to a bobtail: its step shows the numbers the chassis step stored.
+        QVERIFY(rig.walk.back());
+        QVERIFY(rig.walk.choose("bobtail"));
+        auto *bobtail = qobject_cast<BobtailIngateScreenState *>(rig.walk.shown());
+        QVERIFY(bobtail);
+        QCOMPARE(bobtail->chassis()->texts(), QStringList({"CH1", "CH2"}));
+        QVERIFY(bobtail->chassis()->remove(0));
+        bobtail->forward();
+        QVERIFY(rig.walk.completed());
+        QCOMPARE(rig.app.chassisNumbers(), QStringList{"CH2"});
+        QCOMPARE(rig.app.chassisDataIngate(), (QJsonArray{record("CH1"), record("CH2")}));
+        const QJsonArray rows = rig.app.visitEquipment().value("data").toArray();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).toObject().value("equipmentType"), QJsonValue("BOBTAIL"));
+        QCOMPARE(rows.at(0).toObject().value("chassisNumber"), QJsonValue("CH2"));
+
+        // Back from review: the flow resumes at the bobtail step with the stored list.
+        IngateFlowControllerState again;
+        again.setAppState(&rig.app);
+        again.setReturningFromReview(true);
+        FlowWalk back(again);
+        again.start();
+        QCOMPARE(back.stepName(), QString("BobtailIngateScreen"));
+        bobtail = qobject_cast<BobtailIngateScreenState *>(back.shown());
+        QVERIFY(bobtail);
+        QCOMPARE(bobtail->chassis()->texts(), QStringList{"CH2"});
+        QCOMPARE(again.visit()->bobtailData().chassisNumber, QString("CH2"));
     }
 
     void textsFollowTheLanguage_data()
