@@ -2,7 +2,6 @@
 #include "chassis_step.h"
 
 #include "chassis_entry.h"
-#include "loading_overlay.h"
 #include "translations.h"
 
 ChassisStep::ChassisStep(const StepContext &context, const QStringList &numbers, QObject *parent)
@@ -17,8 +16,7 @@ QString ChassisStep::text(const QString &key) const
 
 void ChassisStep::tellDriver(const QString &key)
 {
-    // The one spot where these steps reach the overlay.
-    LoadingOverlay::instance()->toast(text(key));
+    _feedback.toast(text(key));
 }
 
 void ChassisStep::storeChassis(const QStringList &chassis)

@@ -5,6 +5,7 @@
 
 #include "chassis_list_model.h"
 #include "flow_step.h"
+#include "step_feedback.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,4 +36,5 @@ protected:
 
 private:
     ChassisListModel *_chassis;
+    StepFeedback _feedback{this};
 };
