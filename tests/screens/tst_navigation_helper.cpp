@@ -236,8 +236,12 @@ private Q_SLOTS:
             if (row.kind == Kind::ChooseService) {
                 QVERIFY(rig.find("chooseService"));
             } else if (NavigationHelperState::roleOf(row.kind) == NavigationHelperState::PageRole::Review) {
-                // A review kind shows the review frame with its own map.
-                QCOMPARE(page->property("pageName").toString(), name);
+                // A review kind shows its page (named after its kind), or the review frame
+                // with its own map until the page is built.
+                const QString shown = page->objectName() == QLatin1String("pendingReview")
+                                          ? page->property("pageName").toString()
+                                          : page->objectName();
+                QCOMPARE(shown.toLower(), name.toLower());
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             } else {
                 QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));

@@ -160,6 +160,7 @@ private Q_SLOTS:
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
         // The page scrolls down to its buttons.
         QVERIFY(rig.scrollToButtons());
+        Screenshot::save(rig.h.grab(), "container_review_" + QString::fromLatin1(QTest::currentDataTag()) + "_end");
         for (const char *name : {"reviewPrevious", "reviewConfirm"}) {
             QQuickItem *button = rig.find(name);
             const QRectF r = button->mapRectToScene(button->boundingRect());
