@@ -167,7 +167,7 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
         if (path == QLatin1String("Dispatch/GetDispatch"))
             return dispatches(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnYardMove"))
-            return {200, ok(QJsonArray())};
+            return openYardMove(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnYard"))
             return onYard(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnSystem"))
@@ -291,6 +291,15 @@ BackendSimulator::Answer BackendSimulator::dispatches(const QJsonObject &body) c
     return {200, ok(out)};
 }
 
+BackendSimulator::Answer BackendSimulator::openYardMove(const QJsonObject &body) const
+{
+    // A driver without a move in progress gets an empty list, as the backend answers.
+    for (const QJsonValue &v : list("openYardMoves"))
+        if (sameText(v.toObject().value("driverId"), body.value("driverId").toString()))
+            return {200, ok(v.toObject().value("equipment").toArray())};
+    return {200, ok(QJsonArray())};
+}
+
 BackendSimulator::Answer BackendSimulator::onYard(const QJsonObject &body) const
 {
     const QString number = body.value("equipmentNumber").toString().trimmed();
@@ -304,13 +313,15 @@ BackendSimulator::Answer BackendSimulator::onYard(const QJsonObject &body) const
 
 BackendSimulator::Answer BackendSimulator::onSystem(const QJsonArray &body) const
 {
-    const QString number = body.first().toObject().value("equipmentNumber").toString().trimmed();
+    const QString number =
+        body.isEmpty() ? QString() : body.first().toObject().value("equipmentNumber").toString().trimmed();
     const QJsonObject yard = find(list("yard"), {"equipmentNumber", "containerNumber"}, number);
+    const QJsonObject turnaround = find(list("turnarounds"), {"equipmentNumber", "containerNumber"}, number);
     const QJsonObject schedule = find(list("schedule"), {"equipmentNumber", "containerNumber"}, number);
-    const QJsonObject record = !yard.isEmpty() ? yard : schedule;
+    const QJsonObject record = !yard.isEmpty() ? yard : !turnaround.isEmpty() ? turnaround : schedule;
     return {200, QJsonObject{{"success", true},
                              {"isOnYard", !yard.isEmpty()},
-                             {"isTurnaround", false},
+                             {"isTurnaround", yard.isEmpty() && !turnaround.isEmpty()},
                              {"isOnSchedule", !schedule.isEmpty()},
                              {"totalCount", record.isEmpty() ? 0 : 1},
                              {"data", record.isEmpty() ? QJsonArray() : QJsonArray{record}}}};
