@@ -148,7 +148,8 @@ QSslConfiguration sslConfiguration()
     return config;
 }
 
-QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optional<QByteArray> jsonBody, int deadlineMs)
+QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optional<QByteArray> jsonBody, int deadlineMs,
+                               QByteArray bodyContentType)
 {
     BackendReply out;
     const QUrl base = baseUrl();
@@ -186,7 +187,7 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
     // backend's origin before anything (the credential above all) is sent to it.
     for (int hop = 0;; ++hop) {
         QNetworkRequest request(url);
-        request.setRawHeader("Content-Type", "application/json");
+        request.setRawHeader("Content-Type", body ? bodyContentType : QByteArray(jsonContentType));
         request.setRawHeader("Accept", "application/json");
         request.setRawHeader("Authorization", "Bearer " + settings.backendCredential.reveal().toUtf8());
         request.setSslConfiguration(sslConfiguration());

@@ -209,7 +209,7 @@ void TestPortPassGateController::lookupReadsTheAnswer()
     QCOMPARE(request.json(), QJsonValue(QJsonObject{{"portPass", card}}));
     QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
     QCOMPARE(request.header("Accept"), QByteArray("application/json"));
-    QVERIFY(request.header("Content-Type").startsWith("application/json"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
 }
 
 void TestPortPassGateController::entitlementGoesByCode_data()
