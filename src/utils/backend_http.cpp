@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QTimer>
 #include <algorithm>
@@ -218,7 +219,15 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
             });
         }
 
+        // The reply belongs to the manager; one deleted during the wait is a failed call,
+        // never a dangling pointer.
+        QPointer<QNetworkReply> guard(reply);
         co_await waitForReply(reply);
+        if (!guard) {
+            out.failure = BackendReply::Failure::Client;
+            out.error = QStringLiteral("the request was dropped before it finished");
+            break;
+        }
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QNetworkReply::NetworkError error = reply->error();

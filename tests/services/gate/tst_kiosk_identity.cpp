@@ -80,6 +80,7 @@ private Q_SLOTS:
     void roleArmAndLabel();
     void systemRunner_data();
     void systemRunner();
+    void killedCommandIsLeftToEndOnItsOwn();
     void resolveOnThisSystem();
 };
 
@@ -350,6 +351,27 @@ void TestKioskIdentity::systemRunner()
         QVERIFY(child > 0);
         QVERIFY2(::kill(child, 0) != 0, "the timed-out command still runs");
     }
+}
+
+void TestKioskIdentity::killedCommandIsLeftToEndOnItsOwn()
+{
+    // No wait after the kill: the command is still running when the run gives up, and
+    // must be left to exit without the runner waiting for it on the spot.
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("pid");
+    qputenv("PIDFILE", pidFile.toLocal8Bit());
+    LogCapture log;
+    SystemCommandRunner runner({{"lister", "/bin/sh"}}, std::chrono::milliseconds(0));
+    const CommandRun run = QCoro::waitFor(
+        runner.run("lister", {"-c", "echo $$ > \"$PIDFILE\"; exec sleep 60"}, std::chrono::milliseconds(300)));
+    QVERIFY(!run.ended);
+    QVERIFY2(!log.contains("Destroyed while process"), qPrintable(log.lines().join('|')));
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const pid_t child = pid.readAll().trimmed().toInt();
+    QVERIFY(child > 0);
+    // Reaped once the loop has seen it end: no zombie, no process left.
+    QTRY_VERIFY2(::kill(child, 0) != 0, "the killed command was never reaped");
 }
 
 void TestKioskIdentity::resolveOnThisSystem()
