@@ -133,7 +133,11 @@ QCoro::Task<> detectTerminal(QPointer<AppState> state)
     if (!state)
         co_return;
     if (!reading.hasPosition()) {
-        qCInfo(lcApp).noquote() << "No position for the terminal:" << reading.error;
+        // Once per cause: the chooser asks again after every reset.
+        static QString lastCause;
+        if (reading.error != lastCause)
+            qCInfo(lcApp).noquote() << "No position for the terminal:" << reading.error;
+        lastCause = reading.error;
         co_return;
     }
     const QString name = YardLocation().findNearestStoreWithDetails(reading.latitude, reading.longitude).name;

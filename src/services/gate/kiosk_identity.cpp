@@ -320,10 +320,10 @@ KioskIdentityResolver::KioskIdentityResolver(AdapterLister lister, KioskRoleSett
 QCoro::Task<KioskIdentity> KioskIdentityResolver::resolve()
 {
     if (_detected)
-        co_return *_detected;
+        co_return KioskIdentity(*_detected); // a copy: the task moves what it is given
     const QList<NetworkAdapter> adapters = co_await _lister();
-    if (_detected) // a second resolve that started while this one read
-        co_return *_detected;
+    if (_detected)                           // a second resolve that started while this one read
+        co_return KioskIdentity(*_detected); // a copy: the task moves what it is given
     const QStringList addresses = KioskIdentity::addressesOf(adapters);
     const QStringList ingateSet =
         uniqueAddresses(KioskIdentity::normalizeAll(_settings.ingateMacs.join(QLatin1Char(','))));

@@ -300,9 +300,13 @@ void TestKioskIdentity::resolveDecidesTheRole()
     for (const QString &line : logged)
         QVERIFY2(lines.contains(line), qPrintable(line));
 
-    // Decided once: a second resolve reads nothing and publishes nothing.
-    const KioskIdentity again = QCoro::waitFor(resolver.resolve());
-    QCOMPARE(again.reason, reason);
+    // Decided once: later resolves read nothing, publish nothing and give the same identity.
+    for (int i = 0; i < 2; ++i) {
+        const KioskIdentity again = QCoro::waitFor(resolver.resolve());
+        QCOMPARE(again.role, role);
+        QCOMPARE(again.reason, reason);
+        QCOMPARE(texts(again.adapters), texts(identity.adapters));
+    }
     QCOMPARE(runner.calls.size(), programs.size());
     QCOMPARE(changed.count(), 1);
 }
