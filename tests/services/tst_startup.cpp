@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
@@ -235,6 +236,34 @@ private Q_SLOTS:
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join('|')));
         else
             QCOMPARE(lines, QStringList({logLine}));
+    }
+
+    void kioskModeFillsTheScreenAndTakesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::newRow("kiosk mode") << true;
+        QTest::newRow("normal window") << false;
+    }
+
+    void kioskModeFillsTheScreenAndTakesTheKeyboard()
+    {
+        // Where no window manager grants full screen, the host sizes the window itself.
+        QFETCH(bool, kiosk);
+        QuickWindowHost host;
+        QQuickWindow window;
+        window.setGeometry(QRect(0, 0, 320, 200));
+        host.attach(&window);
+        if (kiosk)
+            QCOMPARE(
+                await(host.invokeMethod(QuickWindowHost::channelName, QuickWindowHost::enterKioskModeMethod)).outcome,
+                WindowHostReply::Outcome::done);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->geometry();
+        QVERIFY(screen.width() > 320 && screen.height() > 200);
+        QCOMPARE(window.geometry() == screen, kiosk);
+        if (kiosk)
+            QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
     }
 
     void gateLogKeepsOneLinePerEvent()
