@@ -104,6 +104,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 else
   screen=${KIOSK_SCREEN:-1280x720}
   echo "run: no display; starting the kiosk under Xvfb ($screen)"
-  xvfb-run -a -s "-screen 0 ${screen}x24" \
-    bash -c 'echo "run: the kiosk is on display $DISPLAY"; exec ./build/src/gate-kiosk' 2>&1 | tee build/kiosk.log
+  # The display's key is kept in build/Xauthority, so other tools may look at it.
+  xvfb-run -a -f "$PWD/build/Xauthority" -s "-screen 0 ${screen}x24" \
+    bash -c 'echo "run: the kiosk is on display $DISPLAY (XAUTHORITY=$XAUTHORITY)"
+             exec ./build/src/gate-kiosk' 2>&1 | tee build/kiosk.log
 fi
