@@ -10,6 +10,7 @@ PACKAGES=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-pdf qml6-module-qt-labs-animation qml6-module-qttest
   fonts-material-design-icons-iconfont fonts-noto-core
+  cups-daemon cups-client printer-driver-cups-pdf
   cmake g++ ninja-build pkg-config libsodium-dev openssl xauth xvfb npm
 )
 

@@ -47,9 +47,9 @@ Item {
                 readonly property real gap: Math.max(0, (width - 3 * 250) / 4)
 
                 Repeater {
-                    model: [{ label: "IN-GATE", icon: Icons.localShipping },
-                            { label: "OUT-GATE", icon: Icons.exitToApp },
-                            { label: "YARD-MOVE", icon: Icons.fastForward }]
+                    model: [{ label: VisitCodes.inGate, icon: Icons.localShipping },
+                            { label: VisitCodes.outGate, icon: Icons.exitToApp },
+                            { label: VisitCodes.yardMove, icon: Icons.fastForward }]
                     delegate: Rectangle {
                         id: tile
                         required property var modelData

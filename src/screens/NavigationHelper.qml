@@ -1,5 +1,6 @@
-// The page router's view: one Loader that changes page only when the kind changes,
-// so a page keeps its state while its kind stays.
+// The page router's view: one Loader that makes a new page only when the kind changes
+// (also between two kinds of one placeholder), so a page keeps its state while its kind
+// stays.
 import QtQuick
 import Kiosk
 
@@ -20,28 +21,43 @@ Item {
         anchors.leftMargin: router.width * 0.07
         anchors.rightMargin: router.width * 0.07
         anchors.topMargin: 40
-        sourceComponent: router.componentFor(nav.pageKind)
     }
 
-    function componentFor(kind) {
-        switch (kind) {
-        case NavigationHelperState.ChooseService: return chooser
-        case NavigationHelperState.IngateFlowController:
-        case NavigationHelperState.OutgateFlowController:
-        case NavigationHelperState.YardMoveFlowController: return flow
-        case NavigationHelperState.ReceiptScreen: return receipts
-        default: return review
-        }
+    Connections {
+        target: nav
+        function onPageKindChanged() { router.showPage() }
+    }
+    Component.onCompleted: showPage()
+
+    function showPage() {
+        loader.sourceComponent = undefined
+        loader.sourceComponent = componentFor(nav.pageName, nav.pageRole)
     }
 
-    Component {
-        id: chooser
+    // The page components, one row each: "page" followed by the kind's name in
+    // NavigationHelperState.PageKind. A flow takes returningFromReview, onBack and
+    // onComplete; a review onPrevious; the receipts pdfUrls and onComplete. A kind without
+    // a row shows the placeholder of its role.
+    property Component pageChooseService: Component {
         ChooseService {
             onContinue: () => nav.continueAction()
         }
     }
+
+    function componentFor(name, role) {
+        const page = router["page" + name]
+        if (page)
+            return page
+        switch (role) {
+        case NavigationHelperState.Flow: return flowPlaceholder
+        case NavigationHelperState.Review: return reviewPlaceholder
+        case NavigationHelperState.Receipts: return receiptsPlaceholder
+        default: return pageChooseService
+        }
+    }
+
     Component {
-        id: flow
+        id: flowPlaceholder
         PagePlaceholder {
             title: nav.pageName + (nav.returningFromReview ? " (resuming)" : "")
             actions: [{ text: "Back", action: () => nav.toStart() },
@@ -49,14 +65,14 @@ Item {
         }
     }
     Component {
-        id: review
+        id: reviewPlaceholder
         PagePlaceholder {
             title: nav.pageName
             actions: [{ text: "Previous", action: () => nav.previous() }]
         }
     }
     Component {
-        id: receipts
+        id: receiptsPlaceholder
         PagePlaceholder {
             title: "ReceiptScreen (" + nav.pdfUrls.length + ")"
             actions: [{ text: "Done", action: () => nav.receiptsDone() }]

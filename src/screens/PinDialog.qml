@@ -1,30 +1,25 @@
 // The administrator PIN dialog in the PIN layer: lock, title, subtitle, the obscured PIN
 // field with the digit pad, Cancel and Submit. It closes with true only for the right PIN;
-// a tap beside it closes it like Cancel.
+// a tap beside it closes it like Cancel. After too many wrong entries it refuses every
+// entry for a while and says so.
 import QtQuick
 import QtQuick.Layouts
 import Kiosk
 
-FocusScope {
+DialogLayer {
     id: dialog
     objectName: "pinDialog"
-    property int dialogId: 0
+    partName: "pin"
+    cardWidth: 420
+    cardPadding: 28
+    dismissResult: false
     property string title
     property string subtitle
-    property bool answered: false
 
     PinDialogState {
         id: pinState
     }
 
-    Keys.onEscapePressed: dialog.close(false)
-
-    function close(result) {
-        if (answered)
-            return
-        answered = true
-        DialogHost.close(dialogId, result)
-    }
     function submit() {
         if (answered)
             return
@@ -37,107 +32,82 @@ FocusScope {
         field.textInput.forceActiveFocus()
     }
 
-    Rectangle {
-        objectName: "pinBarrier"
+    ColumnLayout {
+        id: content
         anchors.fill: parent
-        color: "#8A000000"
-        MouseArea {
-            anchors.fill: parent
-            onClicked: dialog.close(false)
+        spacing: 14
+
+        Text {
+            objectName: "pinLockIcon"
+            Layout.alignment: Qt.AlignHCenter
+            text: Icons.lock
+            font.family: Icons.family
+            font.pixelSize: 44
+            color: "#BD1826"
         }
-    }
-
-    Rectangle {
-        id: card
-        objectName: "pinCard"
-        anchors.centerIn: parent
-        width: 420
-        height: content.implicitHeight + 56
-        radius: 16
-        color: "white"
-
-        MouseArea {
-            anchors.fill: parent
+        Text {
+            objectName: "pinTitle"
+            Layout.alignment: Qt.AlignHCenter
+            text: dialog.title
+            color: "black"
+            font.pixelSize: 24
+            font.weight: Font.DemiBold
         }
-
-        ColumnLayout {
-            id: content
-            anchors.fill: parent
-            anchors.margins: 28
-            spacing: 14
-
-            Text {
-                objectName: "pinLockIcon"
-                Layout.alignment: Qt.AlignHCenter
-                text: Icons.lock
-                font.family: Icons.family
-                font.pixelSize: 44
-                color: "#BD1826"
+        Text {
+            objectName: "pinSubtitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: dialog.subtitle
+            color: "#555555"
+            font.pixelSize: 16
+        }
+        Text {
+            Layout.topMargin: 6
+            text: "PIN"
+            color: "#333333"
+            font.pixelSize: 14
+            font.weight: Font.Medium
+        }
+        KioskTextField {
+            id: field
+            objectName: "pinField"
+            Layout.fillWidth: true
+            focus: true
+            hint: "• • • • •"
+            errorText: pinState.errorText
+            maximumLength: 5
+            echoMode: TextInput.Password
+            horizontalAlignment: TextInput.AlignHCenter
+            font.pixelSize: 28
+            font.letterSpacing: 12
+            inputMethodHints: Qt.ImhDigitsOnly
+            Component.onCompleted: {
+                textInput.passwordCharacter = "•"
+                textInput.passwordMaskDelay = 0
             }
-            Text {
-                objectName: "pinTitle"
-                Layout.alignment: Qt.AlignHCenter
-                text: dialog.title
-                color: "black"
-                font.pixelSize: 24
-                font.weight: Font.DemiBold
-            }
-            Text {
-                objectName: "pinSubtitle"
+            onTextEdited: pinState.edited()
+            onAccepted: dialog.submit()
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            spacing: 16
+            KioskButton {
+                objectName: "pinCancel"
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: dialog.subtitle
-                color: "#555555"
-                font.pixelSize: 16
+                Layout.preferredWidth: 1
+                buttonStyle: ButtonStyles.actionButton
+                text: "Cancel"
+                onClicked: dialog.close(false)
             }
-            Text {
-                Layout.topMargin: 6
-                text: "PIN"
-                color: "#333333"
-                font.pixelSize: 14
-                font.weight: Font.Medium
-            }
-            KioskTextField {
-                id: field
-                objectName: "pinField"
+            KioskButton {
+                objectName: "pinSubmit"
                 Layout.fillWidth: true
-                focus: true
-                hint: "• • • • •"
-                errorText: pinState.errorText
-                maximumLength: 5
-                echoMode: TextInput.Password
-                horizontalAlignment: TextInput.AlignHCenter
-                font.pixelSize: 28
-                font.letterSpacing: 12
-                inputMethodHints: Qt.ImhDigitsOnly
-                Component.onCompleted: {
-                    textInput.passwordCharacter = "•"
-                    textInput.passwordMaskDelay = 0
-                }
-                onTextEdited: pinState.edited()
-                onAccepted: dialog.submit()
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                spacing: 16
-                KioskButton {
-                    objectName: "pinCancel"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    buttonStyle: ButtonStyles.actionButton
-                    text: "Cancel"
-                    onClicked: dialog.close(false)
-                }
-                KioskButton {
-                    objectName: "pinSubmit"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    buttonStyle: ButtonStyles.mainButton
-                    text: "Submit"
-                    onClicked: dialog.submit()
-                }
+                Layout.preferredWidth: 1
+                buttonStyle: ButtonStyles.mainButton
+                text: "Submit"
+                onClicked: dialog.submit()
             }
         }
     }

@@ -4,127 +4,94 @@ import QtQuick
 import QtQuick.Layouts
 import Kiosk
 
-FocusScope {
+DialogLayer {
     id: selector
     objectName: "terminalSelector"
-    property int dialogId: 0
+    partName: "terminal"
+    cardWidth: 460
     // The terminal held when the selector opened; marks the row of exactly that name.
     property string current
     // [{ name, icon }] in the order shown
     property var locations: []
-    property bool answered: false
     readonly property color accent: "#BD1826"
 
-    function close(result) {
-        if (answered)
-            return
-        answered = true
-        DialogHost.close(dialogId, result)
-    }
-
-    Rectangle {
-        objectName: "terminalBarrier"
+    ColumnLayout {
+        id: content
         anchors.fill: parent
-        color: "#8A000000"
-        MouseArea {
-            anchors.fill: parent
-            onClicked: selector.close(undefined)
+        spacing: 12
+
+        Text {
+            text: "Select Terminal"
+            color: "black"
+            font.pixelSize: 24
+            font.weight: Font.DemiBold
         }
-    }
-
-    Rectangle {
-        objectName: "terminalCard"
-        anchors.centerIn: parent
-        width: 460
-        height: content.implicitHeight + 48
-        radius: 16
-        color: "white"
-        focus: true
-        Keys.onEscapePressed: selector.close(undefined)
-
-        MouseArea {
-            anchors.fill: parent
+        Text {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 6
+            wrapMode: Text.Wrap
+            text: "Choose the terminal location for this kiosk"
+            color: "#555555"
+            font.pixelSize: 16
         }
 
-        ColumnLayout {
-            id: content
-            anchors.fill: parent
-            anchors.margins: 24
-            spacing: 12
-
-            Text {
-                text: "Select Terminal"
-                color: "black"
-                font.pixelSize: 24
-                font.weight: Font.DemiBold
-            }
-            Text {
+        Repeater {
+            model: selector.locations
+            delegate: Rectangle {
+                id: row
+                required property var modelData
+                readonly property bool marked: modelData.name === selector.current
+                objectName: "terminalRow_" + modelData.name
                 Layout.fillWidth: true
-                Layout.bottomMargin: 6
-                wrapMode: Text.Wrap
-                text: "Choose the terminal location for this kiosk"
-                color: "#555555"
-                font.pixelSize: 16
-            }
+                implicitHeight: 60
+                radius: 10
+                color: marked ? Qt.rgba(selector.accent.r, selector.accent.g, selector.accent.b, 0.08)
+                              : rowArea.pressed ? "#F2F2F2" : "white"
+                border.width: marked ? 2 : 1
+                border.color: marked ? selector.accent : "#DDDDDD"
 
-            Repeater {
-                model: selector.locations
-                delegate: Rectangle {
-                    id: row
-                    required property var modelData
-                    readonly property bool marked: modelData.name === selector.current
-                    objectName: "terminalRow_" + modelData.name
-                    Layout.fillWidth: true
-                    implicitHeight: 60
-                    radius: 10
-                    color: marked ? Qt.rgba(selector.accent.r, selector.accent.g, selector.accent.b, 0.08)
-                                  : rowArea.pressed ? "#F2F2F2" : "white"
-                    border.width: marked ? 2 : 1
-                    border.color: marked ? selector.accent : "#DDDDDD"
-
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 16
-                        anchors.rightMargin: 16
-                        spacing: 14
-                        Text {
-                            text: row.modelData.icon
-                            font.family: Icons.family
-                            font.pixelSize: 28
-                            color: row.marked ? selector.accent : "#444444"
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            text: row.modelData.name
-                            color: row.marked ? selector.accent : "black"
-                            font.pixelSize: 18
-                            font.weight: row.marked ? Font.DemiBold : Font.Normal
-                        }
-                        Text {
-                            objectName: "terminalCheck"
-                            visible: row.marked
-                            text: Icons.check
-                            font.family: Icons.family
-                            font.pixelSize: 24
-                            color: selector.accent
-                        }
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 14
+                    Text {
+                        text: row.modelData.icon
+                        font.family: Icons.family
+                        font.pixelSize: 28
+                        color: row.marked ? selector.accent : "#444444"
                     }
-                    MouseArea {
-                        id: rowArea
-                        anchors.fill: parent
-                        onClicked: selector.close(row.modelData.name)
+                    Text {
+                        Layout.fillWidth: true
+                        text: row.modelData.name
+                        color: row.marked ? selector.accent : "black"
+                        font.pixelSize: 18
+                        font.weight: row.marked ? Font.DemiBold : Font.Normal
+                    }
+                    Text {
+                        objectName: "terminalCheck"
+                        visible: row.marked
+                        text: Icons.check
+                        font.family: Icons.family
+                        font.pixelSize: 24
+                        color: selector.accent
                     }
                 }
+                MouseArea {
+                    id: rowArea
+                    anchors.fill: parent
+                    onClicked: selector.close(row.modelData.name)
+                }
             }
+        }
 
-            KioskButton {
-                objectName: "terminalCancel"
-                Layout.alignment: Qt.AlignRight
-                Layout.topMargin: 6
-                buttonStyle: ButtonStyles.actionButton
-                text: "Cancel"
-                onClicked: selector.close(undefined)
-            }
+        KioskButton {
+            objectName: "terminalCancel"
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: 6
+            buttonStyle: ButtonStyles.actionButton
+            text: "Cancel"
+            onClicked: selector.close(undefined)
         }
     }
 }

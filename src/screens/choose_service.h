@@ -5,6 +5,7 @@
 
 #include "app_state.h"
 #include "clock.h"
+#include "visit_codes.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -44,9 +45,9 @@ public:
     enum class View { Tiles, Registration, Reprint };
     Q_ENUM(View)
 
-    // The tiles' labels, in order: shown as they stand and stored as the movement type.
-    static inline const QStringList labels{QStringLiteral("IN-GATE"), QStringLiteral("OUT-GATE"),
-                                           QStringLiteral("YARD-MOVE")};
+    // The tiles' labels, in order: the movement type codes, shown as they stand and
+    // stored as the movement type.
+    static QStringList labels() { return movementTypeCodes(); }
 
     // A chosen tile starts its service this much later.
     static constexpr int submitDelayMs = 300;
@@ -72,7 +73,7 @@ public:
 
     AppState *appState() const { return _appState; }
     void setAppState(AppState *state);
-    QStringList serviceLabels() const { return labels; }
+    QStringList serviceLabels() const { return labels(); }
     QString chosenLabel() const { return _chosenLabel; }
     View view() const;
     bool tilesShown() const { return view() == View::Tiles; }

@@ -4,58 +4,56 @@
 #include "app_state.h"
 #include "log.h"
 
+#include <QMetaEnum>
 #include <QTimer>
 
 using PageKind = NavigationHelperState::PageKind;
+using PageRole = NavigationHelperState::PageRole;
+using M = MovementType;
+using E = EquipmentType;
 
-PageKind NavigationHelperState::pageFor(int page, const QString &movement, const QString &equipment, bool *inTable)
+const QList<NavigationHelperState::PageRow> &NavigationHelperState::pageTable()
 {
-    if (inTable)
-        *inTable = true;
-    switch (page) {
-    case 0:
-        return PageKind::ChooseService;
-    case 1:
-        if (movement == QLatin1String("IN-GATE"))
-            return PageKind::IngateFlowController;
-        if (movement == QLatin1String("OUT-GATE"))
-            return PageKind::OutgateFlowController;
-        if (movement == QLatin1String("YARD-MOVE"))
-            return PageKind::YardMoveFlowController;
-        break;
-    case 2:
-        if (movement == QLatin1String("IN-GATE")) {
-            if (equipment == QLatin1String("CONTAINER"))
-                return PageKind::ContainerIngateReview;
-            if (equipment == QLatin1String("TRAILER"))
-                return PageKind::TrailerIngateReview;
-            if (equipment == QLatin1String("STRAIGHT_TRUCK"))
-                return PageKind::StraightTruckIngateReview;
-            if (equipment == QLatin1String("PASSENGER_VEHICLE"))
-                return PageKind::PassengerVehicleReview;
-            return PageKind::TruckIngateReview;
-        }
-        if (movement == QLatin1String("OUT-GATE")) {
-            if (equipment == QLatin1String("CONTAINER"))
-                return PageKind::ContainerOutgateReview;
-            if (equipment == QLatin1String("TRAILER"))
-                return PageKind::TrailerOutgateReview;
-            if (equipment == QLatin1String("PASSENGER_VEHICLE"))
-                return PageKind::PassengerVehicleReview;
-            if (equipment == QLatin1String("STRAIGHT_TRUCK"))
-                return PageKind::StraightTruckOutgateReview;
-            return PageKind::TruckOutgateReview;
-        }
-        if (movement == QLatin1String("YARD-MOVE"))
-            return PageKind::ContainerOutgateReview;
-        break;
-    case 999:
+    // Adding a kind of page: its enumerator, its rows here, its component in
+    // NavigationHelper.qml.
+    static const QList<PageRow> table{
+        {chooserPage, {}, {}, PageKind::ChooseService},
+
+        {flowPage, M::inGate, {}, PageKind::IngateFlowController},
+        {flowPage, M::outGate, {}, PageKind::OutgateFlowController},
+        {flowPage, M::yardMove, {}, PageKind::YardMoveFlowController},
+
+        {reviewPage, M::inGate, E::container, PageKind::ContainerIngateReview},
+        {reviewPage, M::inGate, E::trailer, PageKind::TrailerIngateReview},
+        {reviewPage, M::inGate, E::straightTruck, PageKind::StraightTruckIngateReview},
+        {reviewPage, M::inGate, E::passengerVehicle, PageKind::PassengerVehicleReview},
+        {reviewPage, M::inGate, {}, PageKind::TruckIngateReview},
+        {reviewPage, M::outGate, E::container, PageKind::ContainerOutgateReview},
+        {reviewPage, M::outGate, E::trailer, PageKind::TrailerOutgateReview},
+        {reviewPage, M::outGate, E::passengerVehicle, PageKind::PassengerVehicleReview},
+        {reviewPage, M::outGate, E::straightTruck, PageKind::StraightTruckOutgateReview},
+        {reviewPage, M::outGate, {}, PageKind::TruckOutgateReview},
+        {reviewPage, M::yardMove, {}, PageKind::ContainerOutgateReview},
+
         // Receipts only follow a container or trailer movement; anything else resets.
-        if (equipment == QLatin1String("CONTAINER") || equipment == QLatin1String("TRAILER"))
-            return PageKind::ReceiptScreen;
-        break;
-    default:
-        break;
+        {receiptsPage, {}, E::container, PageKind::ReceiptScreen},
+        {receiptsPage, {}, E::trailer, PageKind::ReceiptScreen},
+    };
+    return table;
+}
+
+PageKind NavigationHelperState::pageFor(int page, const QString &movementType, const QString &equipmentType,
+                                        bool *inTable)
+{
+    const std::optional<MovementType> movement = movementTypeFromCode(movementType);
+    const std::optional<EquipmentType> equipment = equipmentTypeFromCode(equipmentType);
+    for (const PageRow &row : pageTable()) {
+        if (row.page != page || (row.movement && row.movement != movement) ||
+            (row.equipment && row.equipment != equipment))
+            continue;
+        if (inTable)
+            *inTable = true;
+        return row.kind;
     }
     if (inTable)
         *inTable = false;
@@ -64,17 +62,32 @@ PageKind NavigationHelperState::pageFor(int page, const QString &movement, const
 
 QString NavigationHelperState::nameOf(PageKind kind)
 {
-    static const char *names[] = {
-        "ChooseService",          "IngateFlowController",      "OutgateFlowController",
-        "YardMoveFlowController", "ContainerIngateReview",     "ContainerOutgateReview",
-        "TrailerIngateReview",    "TrailerOutgateReview",      "StraightTruckIngateReview",
-        "StraightTruckOutgateReview", "TruckIngateReview",     "TruckOutgateReview",
-        "PassengerVehicleReview", "ReceiptScreen",
-    };
-    return QLatin1String(names[int(kind)]);
+    return QLatin1String(QMetaEnum::fromType<PageKind>().valueToKey(int(kind)));
 }
 
-NavigationHelperState::NavigationHelperState(QObject *parent) : QObject(parent) { setAppState(AppState::instance()); }
+PageRole NavigationHelperState::roleOf(PageKind kind)
+{
+    for (const PageRow &row : pageTable()) {
+        if (row.kind != kind)
+            continue;
+        switch (row.page) {
+        case flowPage:
+            return PageRole::Flow;
+        case reviewPage:
+            return PageRole::Review;
+        case receiptsPage:
+            return PageRole::Receipts;
+        default:
+            return PageRole::Chooser;
+        }
+    }
+    return PageRole::Chooser;
+}
+
+NavigationHelperState::NavigationHelperState(QObject *parent) : QObject(parent)
+{
+    setAppState(AppState::instance());
+}
 
 void NavigationHelperState::setAppState(AppState *state)
 {
@@ -94,7 +107,7 @@ void NavigationHelperState::rebuild()
     const QString equipment = _state->equipmentType();
 
     const bool mark = _state->returningFromReview();
-    if (mark && page == 1)
+    if (mark && page == flowPage)
         _state->setReturningFromReviewSilently(false);
 
     bool inTable = true;
@@ -104,16 +117,16 @@ void NavigationHelperState::rebuild()
     _returningFromReview = mark;
     _pdfUrls = _state->receiptPdfUrls();
 
-    if (page == 999 && kind != PageKind::ReceiptScreen && !_resetPending) {
+    if (page == receiptsPage && kind != PageKind::ReceiptScreen && !_resetPending) {
         // Reset outside this notification: the state is not changed from inside its own
         // observer call, and the chooser shows in the meantime.
         _resetPending = true;
         QTimer::singleShot(0, this, [this] {
             _resetPending = false;
-            if (!_state || _state->page() != 999)
+            if (!_state || _state->page() != receiptsPage)
                 return;
             _state->resetState();
-            _state->updatePageInfo(0);
+            _state->updatePageInfo(chooserPage);
         });
     }
 
@@ -130,19 +143,19 @@ void NavigationHelperState::continueAction()
     if (!_state)
         return;
     // A chooser shown for a page the table does not hold still leads into the flow.
-    _state->updatePageInfo(_fallback ? 1 : _builtPage + 1);
+    _state->updatePageInfo(_fallback ? flowPage : _builtPage + 1);
 }
 
 void NavigationHelperState::toReview()
 {
     if (_state)
-        _state->updatePageInfo(2);
+        _state->updatePageInfo(reviewPage);
 }
 
 void NavigationHelperState::toStart()
 {
     if (_state)
-        _state->updatePageInfo(0);
+        _state->updatePageInfo(chooserPage);
 }
 
 void NavigationHelperState::previous()
@@ -158,5 +171,5 @@ void NavigationHelperState::receiptsDone()
     if (!_state)
         return;
     _state->resetState();
-    _state->updatePageInfo(0);
+    _state->updatePageInfo(chooserPage);
 }

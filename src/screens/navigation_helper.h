@@ -2,9 +2,13 @@
 // picks the one page to show, and gives the pages their navigation actions.
 #pragma once
 
+#include "visit_codes.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <optional>
 #include <qqmlintegration.h>
 
 class AppState;
@@ -15,12 +19,14 @@ class NavigationHelperState : public QObject
     QML_ELEMENT
     Q_PROPERTY(PageKind pageKind READ pageKind NOTIFY pageKindChanged)
     Q_PROPERTY(QString pageName READ pageName NOTIFY pageKindChanged)
+    Q_PROPERTY(PageRole pageRole READ pageRole NOTIFY pageKindChanged)
     Q_PROPERTY(bool returningFromReview READ returningFromReview NOTIFY built)
     Q_PROPERTY(QStringList pdfUrls READ pdfUrls NOTIFY built)
     Q_PROPERTY(bool hasPdfUrls READ hasPdfUrls NOTIFY built)
     Q_PROPERTY(int builtPage READ builtPage NOTIFY built)
 
 public:
+    // The kinds of page; a kind's name (from this enumeration) names its QML component.
     enum class PageKind {
         ChooseService,
         IngateFlowController,
@@ -39,10 +45,35 @@ public:
     };
     Q_ENUM(PageKind)
 
-    // The page table: nullopt-like ChooseService fallback is reported through *inTable.
+    // The page numbers that AppState holds.
+    static constexpr int chooserPage = 0;
+    static constexpr int flowPage = 1;
+    static constexpr int reviewPage = 2;
+    static constexpr int receiptsPage = 999;
+
+    // Which actions a kind of page gets, set by the page number of its rows: the chooser
+    // (page 0) continue, a flow (1) back and complete, a review (2) previous, the receipts
+    // (999) done.
+    enum class PageRole { Chooser, Flow, Review, Receipts };
+    Q_ENUM(PageRole)
+
+    // One row of the page table. An absent movement or equipment type matches any text,
+    // an empty or unknown one too; the first matching row wins.
+    struct PageRow
+    {
+        int page;
+        std::optional<MovementType> movement;
+        std::optional<EquipmentType> equipment;
+        PageKind kind;
+    };
+    static const QList<PageRow> &pageTable();
+
+    // The page of the table for these inputs; ChooseService with *inTable false when no
+    // row matches.
     static PageKind pageFor(int page, const QString &movementType, const QString &equipmentType,
                             bool *inTable = nullptr);
     static QString nameOf(PageKind kind);
+    static PageRole roleOf(PageKind kind);
 
     explicit NavigationHelperState(QObject *parent = nullptr);
     // Routes for another state than the application's (tests).
@@ -50,6 +81,7 @@ public:
 
     PageKind pageKind() const { return _kind; }
     QString pageName() const { return nameOf(_kind); }
+    PageRole pageRole() const { return roleOf(_kind); }
     bool returningFromReview() const { return _returningFromReview; }
     QStringList pdfUrls() const { return _pdfUrls; }
     bool hasPdfUrls() const { return !_pdfUrls.isEmpty(); }

@@ -14,6 +14,15 @@ QVariantList toVariant(const QList<CrmModal> &list)
         out.append(QVariantMap{{"value", m.value}, {"companyName", m.companyName}, {"companyCode", m.companyCode}});
     return out;
 }
+
+QStringList idsOf(const QList<ConfigModal> &list)
+{
+    QStringList out;
+    out.reserve(list.size());
+    for (const ConfigModal &m : list)
+        out.append(m.id);
+    return out;
+}
 } // namespace
 
 AppState::AppState(QObject *parent)
@@ -58,33 +67,31 @@ QString AppState::movementType() const
     return v.isString() ? v.toString() : QString();
 }
 
-QStringList AppState::chassisNumbers() const
+void AppState::_readChassisNumbers()
 {
     QStringList out;
     for (const QJsonValue &v : _equipmentDetails.value("chassisNumbers").toArray())
         if (v.isString())
             out.append(v.toString());
-    return out;
+    _chassisNumbers = out;
 }
 
 QJsonObject AppState::visitEquipment() const { return _equipmentDetails.value("equipmentDetails").toObject(); }
 
-QVariantList AppState::drayageProvidersList() const { return toVariant(_drayageProviders); }
-QVariantList AppState::customersList() const { return toVariant(_customers); }
-QVariantList AppState::steamshipLinesList() const { return toVariant(_steamshipLines); }
-QVariantList AppState::containerTerminalsList() const { return toVariant(_containerTerminals); }
-
-QStringList AppState::containerSizeIds() const
+void AppState::_makeReferenceViews()
 {
-    QStringList out;
-    for (const ConfigModal &m : _containerSizes)
-        out.append(m.id);
-    return out;
+    _drayageProvidersList = toVariant(_drayageProviders);
+    _customersList = toVariant(_customers);
+    _steamshipLinesList = toVariant(_steamshipLines);
+    _containerTerminalsList = toVariant(_containerTerminals);
+    _containerSizeIds = idsOf(_containerSizes);
 }
 
 void AppState::setHolderKey(const QString &key, const QJsonValue &value)
 {
     _equipmentDetails.insert(key, value);
+    if (key == QLatin1String("chassisNumbers"))
+        _readChassisNumbers();
     Q_EMIT changed();
 }
 
@@ -147,30 +154,35 @@ void AppState::setReceiptPdfUrls(const QStringList &urls)
 void AppState::updateCustomers(const QList<CrmModal> &list)
 {
     _customers = list;
+    _customersList = toVariant(list);
     Q_EMIT changed();
 }
 
 void AppState::updateDrayageProviders(const QList<CrmModal> &list)
 {
     _drayageProviders = list;
+    _drayageProvidersList = toVariant(list);
     Q_EMIT changed();
 }
 
 void AppState::updateContainerTerminals(const QList<CrmModal> &list)
 {
     _containerTerminals = list;
+    _containerTerminalsList = toVariant(list);
     Q_EMIT changed();
 }
 
 void AppState::updateSteamshipLines(const QList<CrmModal> &list)
 {
     _steamshipLines = list;
+    _steamshipLinesList = toVariant(list);
     Q_EMIT changed();
 }
 
 void AppState::updateContainerSizes(const QList<ConfigModal> &list)
 {
     _containerSizes = list;
+    _containerSizeIds = idsOf(list);
     Q_EMIT changed();
 }
 
@@ -191,6 +203,8 @@ void AppState::resetState()
     _steamshipLines.clear();
     _containerTerminals.clear();
     _containerSizes.clear();
+    _readChassisNumbers();
+    _makeReferenceViews();
     Q_EMIT changed();
     Q_EMIT stateReset();
 }

@@ -64,16 +64,17 @@ public:
     // Views into the visit holder; an absent or malformed entry reads as empty.
     QString terminal() const;
     QString movementType() const;
-    QStringList chassisNumbers() const;
+    QStringList chassisNumbers() const { return _chassisNumbers; }
     // The holder's {"currentIndex", "data"} map.
     QJsonObject visitEquipment() const;
 
-    // QML forms of the reference lists.
-    QVariantList drayageProvidersList() const;
-    QVariantList customersList() const;
-    QVariantList steamshipLinesList() const;
-    QVariantList containerTerminalsList() const;
-    QStringList containerSizeIds() const;
+    // QML forms of the reference lists, made once per write: every binding reads every
+    // property again at each changed().
+    QVariantList drayageProvidersList() const { return _drayageProvidersList; }
+    QVariantList customersList() const { return _customersList; }
+    QVariantList steamshipLinesList() const { return _steamshipLinesList; }
+    QVariantList containerTerminalsList() const { return _containerTerminalsList; }
+    QStringList containerSizeIds() const { return _containerSizeIds; }
 
     // Update operations: each stores its argument and notifies once.
     Q_INVOKABLE void updatePageInfo(int page);
@@ -114,6 +115,9 @@ Q_SIGNALS:
 
 private:
     void setHolderKey(const QString &key, const QJsonValue &value);
+    // The views kept beside what they are made from.
+    void _readChassisNumbers();
+    void _makeReferenceViews();
 
     QString _language;
     QStringList _languages;
@@ -130,6 +134,12 @@ private:
     QList<CrmModal> _containerTerminals;
     QList<ConfigModal> _containerSizes;
     QStringList _receiptPdfUrls;
+    QStringList _chassisNumbers;
+    QVariantList _drayageProvidersList;
+    QVariantList _customersList;
+    QVariantList _steamshipLinesList;
+    QVariantList _containerTerminalsList;
+    QStringList _containerSizeIds;
 };
 
 // QML's AppState is the one instance: Qt 6.4 would construct a second one itself for a

@@ -4,97 +4,61 @@ import QtQuick
 import QtQuick.Layouts
 import Kiosk
 
-FocusScope {
+DialogLayer {
     id: alert
     objectName: "customAlert"
-    property int dialogId: 0
+    partName: "alert"
+    cardWidth: 350
+    cardBorderColor: alert.kindColor
+    cardBorderWidth: 2
+    // Only when the caller allows it do Escape and a tap beside the card close it, without
+    // an answer.
+    dismissible: false
     property int type: 0
     property string message
     property var buttonTexts: []
-    property bool dismissible: false
     readonly property color kindColor: Alerts.colorOf(type)
-    // Set by the first press: a second tap before the layer is gone does nothing.
-    property bool answered: false
 
     function press(index) {
-        if (answered)
-            return
-        answered = true
-        DialogHost.close(dialogId, index)
-    }
-    function dismiss() {
-        if (dismissible && !answered) {
-            answered = true
-            DialogHost.close(dialogId)
-        }
+        close(index)
     }
 
-    Rectangle {
-        objectName: "alertBarrier"
+    ColumnLayout {
+        id: content
         anchors.fill: parent
-        color: "#8A000000"
-        MouseArea {
-            anchors.fill: parent
-            onClicked: alert.dismiss()
-        }
-    }
+        spacing: 16
 
-    Rectangle {
-        id: card
-        objectName: "alertCard"
-        anchors.centerIn: parent
-        width: 350
-        height: content.implicitHeight + 48
-        radius: 16
-        color: "white"
-        border.color: alert.kindColor
-        border.width: 2
-        focus: true
-        Keys.onEscapePressed: alert.dismiss()
-
-        // Taps on the card stay on the card.
-        MouseArea {
-            anchors.fill: parent
+        Text {
+            objectName: "alertIcon"
+            Layout.alignment: Qt.AlignHCenter
+            text: Alerts.iconOf(alert.type)
+            font.family: Icons.family
+            font.pixelSize: 48
+            color: alert.kindColor
         }
 
-        ColumnLayout {
-            id: content
-            anchors.fill: parent
-            anchors.margins: 24
-            spacing: 16
+        Text {
+            objectName: "alertMessage"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: alert.message
+            color: "black"
+            font.pixelSize: 18
+            font.weight: Font.Medium
+        }
 
-            Text {
-                objectName: "alertIcon"
-                Layout.alignment: Qt.AlignHCenter
-                text: Alerts.iconOf(alert.type)
-                font.family: Icons.family
-                font.pixelSize: 48
-                color: alert.kindColor
-            }
-
-            Text {
-                objectName: "alertMessage"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: alert.message
-                color: "black"
-                font.pixelSize: 18
-                font.weight: Font.Medium
-            }
-
-            // Buttons spaced evenly: equal spacers before, between and after them.
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 0
-                Repeater {
-                    model: alert.buttonTexts.length * 2 + 1
-                    delegate: Loader {
-                        required property int index
-                        readonly property int buttonIndex: Math.floor((index - 1) / 2)
-                        Layout.fillWidth: index % 2 === 0
-                        sourceComponent: index % 2 === 0 ? spacer : button
-                    }
+        // Buttons spaced evenly: equal spacers before, between and after them.
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 0
+            Repeater {
+                model: alert.buttonTexts.length * 2 + 1
+                delegate: Loader {
+                    required property int index
+                    readonly property int buttonIndex: Math.floor((index - 1) / 2)
+                    Layout.fillWidth: index % 2 === 0
+                    sourceComponent: index % 2 === 0 ? spacer : button
                 }
             }
         }

@@ -10,8 +10,7 @@ Row {
     property string label
     property var options: []
     readonly property bool offersChoice: PillStyle.offersChoice(value, options)
-    readonly property bool listOpen: pickListId !== 0
-    property int pickListId: 0
+    readonly property bool listOpen: listSlot.isOpen
 
     // An option was chosen.
     signal changed(string option)
@@ -81,15 +80,16 @@ Row {
         }
     }
 
+    PickListSlot {
+        id: listSlot
+        component: optionList
+    }
+
     function openOptions() {
-        if (pickListId === 0)
-            pickListId = DialogHost.openComponent(optionList, {}, DialogHost.PickListLayer)
+        listSlot.open()
     }
     function closeOptions() {
-        const id = pickListId
-        pickListId = 0
-        if (id !== 0)
-            DialogHost.close(id)
+        listSlot.close()
     }
     function choose(row) {
         const option = options[row]
@@ -97,13 +97,4 @@ Row {
         if (option !== undefined)
             pill.changed(option)
     }
-
-    Connections {
-        target: DialogHost
-        function onClosed(id) {
-            if (id === pill.pickListId)
-                pill.pickListId = 0
-        }
-    }
-    Component.onDestruction: closeOptions()
 }

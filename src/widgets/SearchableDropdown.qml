@@ -21,8 +21,7 @@ FocusScope {
     property alias errorText: field.errorText
     readonly property alias field: field
     readonly property alias state: dropdown
-    readonly property bool listOpen: pickListId !== 0
-    property int pickListId: 0
+    readonly property bool listOpen: listSlot.isOpen
 
     // An entry was chosen; the field already shows its label.
     signal selected(var item)
@@ -85,29 +84,19 @@ FocusScope {
         }
     }
 
+    // The list leaves the focus in the field: the driver goes on typing under it.
+    PickListSlot {
+        id: listSlot
+        component: pickList
+        keepsFocus: true
+        // Closed from elsewhere (a reset closes every layer): shut until the next edit.
+        onClosedByHost: dropdown.dismiss()
+    }
+
     function syncList() {
-        if (dropdown.open && pickListId === 0) {
-            pickListId = DialogHost.openBeside(pickList, {}, DialogHost.PickListLayer)
-        } else if (!dropdown.open && pickListId !== 0) {
-            const id = pickListId
-            pickListId = 0
-            DialogHost.close(id)
-        }
-    }
-
-    Connections {
-        target: DialogHost
-        function onClosed(id) {
-            // Closed from outside (a reset closes every layer): stays shut until the next edit.
-            if (id === root.pickListId) {
-                root.pickListId = 0
-                dropdown.dismiss()
-            }
-        }
-    }
-
-    Component.onDestruction: {
-        if (pickListId !== 0)
-            DialogHost.close(pickListId)
+        if (dropdown.open)
+            listSlot.open()
+        else
+            listSlot.close()
     }
 }

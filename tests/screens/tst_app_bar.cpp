@@ -3,7 +3,7 @@
 // terminal selector, the logo's double tap, Reset, and the language switch.
 #include "app_bar.h"
 #include "app_state.h"
-#include "dialog_host.h"
+#include "clock.h"
 #include "fake_backend.h"
 #include "fake_position.h"
 #include "fake_updater.h"
@@ -13,7 +13,7 @@
 #include "loading_overlay.h"
 #include "log_capture.h"
 #include "pin_dialog.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 #include "screenshot.h"
 #include "translations.h"
 #include "typing.h"
@@ -33,48 +33,29 @@ Item {
     DialogHostView { anchors.fill: parent; z: 10 }
 })";
 
-// The top bar over the dialog layers, with the given administrator PIN installed.
-struct BarRig
+// What the bar needs around it; a base of BarRig, so it outlives the window.
+struct BarPeers
 {
     UpdateServiceScope update;
     InstallationSettings previous = InstallationSettings::current();
-    QuickHarness h;
+};
 
+// The top bar over the dialog layers, with the given administrator PIN installed.
+struct BarRig : BarPeers, ScreenRig
+{
     explicit BarRig(const QString &pin = QStringLiteral("97531"))
     {
         InstallationSettings s;
         s.adminPin = Secret(pin);
         InstallationSettings::setCurrent(s);
     }
-    ~BarRig()
-    {
-        DialogHost::instance()->closeAll();
-        InstallationSettings::setCurrent(previous);
-    }
-    bool load() { return h.loadItem(kBarPage) && h.waitForFrame(); }
+    ~BarRig() { InstallationSettings::setCurrent(previous); }
+    bool load() { return loadItem(kBarPage) != nullptr; }
 
-    NavbarState *state() const { return h.find("bar")->property("state").value<NavbarState *>(); }
-    void tap(QQuickItem *item)
-    {
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, centre);
-    }
-    bool shows(const char *objectName)
-    {
-        return QTest::qWaitFor([&] { return h.find(objectName) != nullptr; }, 3000) && h.waitForFrame();
-    }
-    bool gone(const char *objectName)
-    {
-        return QTest::qWaitFor([&] { return h.find(objectName) == nullptr; }, 3000);
-    }
-    QString text(const char *objectName) const { return h.find(objectName)->property("text").toString(); }
-    QQuickItem *pinInput() const { return h.find("pinField")->findChild<QQuickItem *>("kioskTextInput"); }
+    NavbarState *state() const { return find("bar")->property("state").value<NavbarState *>(); }
+    QQuickItem *pinInput() const { return below(find("pinField"), "kioskTextInput"); }
     // Opens the terminal change's PIN dialog from the bar.
-    bool openTerminalPin()
-    {
-        tap(h.find("navTerminalArea"));
-        return shows("pinDialog");
-    }
+    bool openTerminalPin() { return tap("navTerminalArea") && shows("pinDialog"); }
 };
 
 QString pillValue(QuickHarness &h, const char *item)
@@ -100,14 +81,7 @@ private Q_SLOTS:
         LoadingOverlay::instance()->setToastDuration(50);
     }
 
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        AppState *s = AppState::instance();
-        s->resetState();
-        s->updatePageInfo(0);
-        s->updateTerminal(QString());
-    }
+    void cleanup() { ScreenRig::resetSingletons(); }
 
     void versionValue_data()
     {
@@ -206,17 +180,17 @@ private Q_SLOTS:
         s->updateTerminal("Pellory");
         QVERIFY(rig.h.waitForFrame());
 
-        QCOMPARE(rig.h.find("navService")->isVisible(), service);
-        QCOMPARE(rig.h.find("navEquipment")->isVisible(), equipmentItem);
-        QVERIFY(rig.h.find("navVersion")->isVisible() && rig.h.find("navLanguage")->isVisible() &&
-                rig.h.find("navTerminal")->isVisible() && rig.h.find("navReset")->isVisible());
+        QCOMPARE(rig.find("navService")->isVisible(), service);
+        QCOMPARE(rig.find("navEquipment")->isVisible(), equipmentItem);
+        QVERIFY(rig.find("navVersion")->isVisible() && rig.find("navLanguage")->isVisible() &&
+                rig.find("navTerminal")->isVisible() && rig.find("navReset")->isVisible());
         if (service)
             QCOMPARE(pillValue(rig.h, "navService"), movement);
         if (equipmentItem)
             QCOMPARE(pillValue(rig.h, "navEquipment"), equipment);
         QCOMPARE(pillValue(rig.h, "navTerminal"), QString("Pellory"));
         // Reset stays in view at the right end.
-        QQuickItem *reset = rig.h.find("navReset");
+        QQuickItem *reset = rig.find("navReset");
         QVERIFY(reset->mapRectToScene(reset->boundingRect()).right() <= 1600);
     }
 
@@ -281,23 +255,23 @@ private Q_SLOTS:
         if (byEnter)
             QTest::keyClick(rig.h.window(), Qt::Key_Return);
         else
-            rig.tap(rig.h.find("pinSubmit"));
+            QVERIFY(rig.tap("pinSubmit"));
 
         if (opens) {
             QVERIFY(rig.gone("pinDialog"));
             QVERIFY(rig.shows("terminalSelector"));
         } else {
             QVERIFY(rig.h.waitForFrame());
-            QVERIFY(rig.h.find("pinDialog"));
-            QVERIFY(!rig.h.find("terminalSelector"));
+            QVERIFY(rig.find("pinDialog"));
+            QVERIFY(!rig.find("terminalSelector"));
             QCOMPARE(rig.text("kioskTextFieldError"), QString("Incorrect PIN"));
-            QVERIFY(rig.h.find("kioskTextFieldError")->isVisible());
+            QVERIFY(rig.find("kioskTextFieldError")->isVisible());
             QVERIFY(input->property("text").toString().isEmpty());
             // The error stays until the user types again.
-            QTest::qWait(20);
-            QVERIFY(rig.h.find("kioskTextFieldError")->isVisible());
+            QVERIFY(rig.h.waitForFrame());
+            QVERIFY(rig.find("kioskTextFieldError")->isVisible());
             Typing::type(rig.h.window(), "1");
-            QVERIFY(!rig.h.find("kioskTextFieldError")->isVisible());
+            QVERIFY(!rig.find("kioskTextFieldError")->isVisible());
         }
         QCOMPARE(AppState::instance()->terminal(), QString("Dunmarsh"));
         if (pin.trimmed().size() >= 4)
@@ -319,19 +293,50 @@ private Q_SLOTS:
         QVERIFY(rig.load());
         QVERIFY(rig.openTerminalPin());
         Typing::type(rig.h.window(), "11111");
-        rig.tap(rig.h.find("pinSubmit"));
-        QTRY_VERIFY(rig.h.find("kioskTextFieldError")->isVisible());
+        QVERIFY(rig.tap("pinSubmit"));
+        QTRY_VERIFY(rig.find("kioskTextFieldError")->isVisible());
         if (outside)
-            QTest::mouseClick(rig.h.window(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 860));
+            rig.tapAt(QPointF(40, 860));
         else
-            rig.tap(rig.h.find("pinCancel"));
+            rig.tap("pinCancel");
         QVERIFY(rig.gone("pinDialog"));
-        QTest::qWait(20);
-        QVERIFY(!rig.h.find("terminalSelector"));
+        QVERIFY(rig.h.waitForFrame());
+        QVERIFY(!rig.find("terminalSelector"));
 
         QVERIFY(rig.openTerminalPin());
-        QVERIFY(!rig.h.find("kioskTextFieldError")->isVisible());
+        QVERIFY(!rig.find("kioskTextFieldError")->isVisible());
         QVERIFY(rig.pinInput()->property("text").toString().isEmpty());
+    }
+
+    // Five wrong PINs in a row: every entry is refused for 60 s, the right one too, and the
+    // dialog says so; then the right PIN opens the selector.
+    void wrongPinsLockTheDialog()
+    {
+        ManualClock clock;
+        LogCapture log;
+        BarRig rig;
+        AdminPinGuard::instance().setClock(&clock);
+        QVERIFY(rig.load());
+        QVERIFY(rig.openTerminalPin());
+        for (int i = 0; i < AdminPinGuard::maxWrongEntries; ++i) {
+            Typing::type(rig.window(), "11111");
+            QVERIFY(rig.tap("pinSubmit"));
+        }
+        QVERIFY(rig.showsText(PinDialogState::lockedOutText(60)));
+        Screenshot::save(rig.h.grab(), "pin_dialog_locked");
+        Typing::type(rig.window(), "97531");
+        QVERIFY(rig.tap("pinSubmit"));
+        QVERIFY(rig.h.waitForFrame());
+        QVERIFY(rig.find("pinDialog") && !rig.find("terminalSelector"));
+        QVERIFY(rig.findText(PinDialogState::lockedOutText(60)));
+
+        clock.advance(AdminPinGuard::lockoutMs);
+        QTRY_VERIFY(!rig.find("kioskTextFieldError")->isVisible());
+        Typing::type(rig.window(), "97531");
+        QVERIFY(rig.tap("pinSubmit"));
+        QVERIFY(rig.gone("pinDialog"));
+        QVERIFY(rig.shows("terminalSelector"));
+        QCOMPARE(log.leaked({"97531", "11111"}), QString());
     }
 
     void terminalSelector_data()
@@ -370,18 +375,18 @@ private Q_SLOTS:
         AppState::instance()->updateTerminal(current);
         QVERIFY(rig.openTerminalPin());
         Typing::type(rig.h.window(), "97531");
-        rig.tap(rig.h.find("pinSubmit"));
+        QVERIFY(rig.tap("pinSubmit"));
         QVERIFY(rig.shows("terminalSelector"));
 
         for (const QString name : {"Dunmarsh", "Pellory", "Tamsel"}) {
-            QQuickItem *row = rig.h.find(QStringLiteral("terminalRow_") + name);
+            QQuickItem *row = rig.find(QStringLiteral("terminalRow_") + name);
             QVERIFY2(row, qPrintable(name));
             QCOMPARE(row->property("marked").toBool(), name == marked);
             QCOMPARE(row->findChild<QQuickItem *>("terminalCheck")->isVisible(), name == marked);
         }
         if (current == "Pellory")
             Screenshot::save(rig.h.grab(), "terminal_selector");
-        rig.tap(rig.h.find(choice.isEmpty() ? QStringLiteral("terminalCancel") : "terminalRow_" + choice));
+        QVERIFY(rig.tap(choice.isEmpty() ? QStringLiteral("terminalCancel") : "terminalRow_" + choice));
         QVERIFY(rig.gone("terminalSelector"));
         QCOMPARE(AppState::instance()->terminal(), stored);
     }
@@ -390,10 +395,10 @@ private Q_SLOTS:
     {
         BarRig rig;
         QVERIFY(rig.load());
-        QQuickItem *logo = rig.h.find("navbarLogoArea");
+        QQuickItem *logo = rig.find("navbarLogoArea");
         rig.tap(logo);
-        QTest::qWait(400);
-        QVERIFY(!rig.h.find("pinDialog"));
+        QVERIFY(rig.h.waitForFrame());
+        QVERIFY(!rig.find("pinDialog"));
 
         const QPoint centre = logo->mapToScene(QPointF(logo->width() / 2, logo->height() / 2)).toPoint();
         QTest::mouseDClick(rig.h.window(), Qt::LeftButton, Qt::NoModifier, centre);
@@ -404,7 +409,7 @@ private Q_SLOTS:
         Typing::type(rig.h.window(), "97531");
         QTest::keyClick(rig.h.window(), Qt::Key_Return);
         QVERIFY(rig.shows("adminMenu"));
-        rig.tap(rig.h.find("adminMenuCancel"));
+        QVERIFY(rig.tap("adminMenuCancel"));
         QVERIFY(rig.gone("adminMenu"));
     }
 
@@ -432,16 +437,17 @@ private Q_SLOTS:
         QObject watching;
         connect(s, &AppState::changed, &watching, [&] { seen.append({s->page(), s->language()}); });
 
-        rig.tap(rig.h.find("navResetArea"));
+        QVERIFY(rig.tap("navResetArea"));
         QVERIFY(rig.shows("customAlert"));
         QCOMPARE(rig.text("alertMessage"), Translations::instance()->getTranslation("reset_warning", "French"));
-        QCOMPARE(rig.h.find("alertButton_0")->property("text").toString(), QString("Reset"));
-        QCOMPARE(rig.h.find("alertButton_1")->property("text").toString(), QString("Cancel"));
-        rig.tap(rig.h.find(confirm ? "alertButton_0" : "alertButton_1"));
+        QCOMPARE(rig.find("alertButton_0")->property("text").toString(), QString("Reset"));
+        QCOMPARE(rig.find("alertButton_1")->property("text").toString(), QString("Cancel"));
+        QVERIFY(rig.tap(confirm ? "alertButton_0" : "alertButton_1"));
         QVERIFY(rig.gone("customAlert"));
 
         if (!confirm) {
-            QTest::qWait(150);
+            // A reset would come after the next frame.
+            QVERIFY(rig.h.waitForFrame() && rig.h.waitForFrame());
             QVERIFY(seen.isEmpty());
             QCOMPARE(s->page(), 1);
             return;
@@ -462,21 +468,17 @@ private Q_SLOTS:
         backend.setFallback(FakeResponse::json(QJsonArray()));
         FakePosition position;
         UpdateServiceScope update;
-        QuickHarness h;
-        QVERIFY(h.loadWindow());
+        ScreenRig rig;
+        QuickHarness &h = rig.h;
+        QVERIFY(rig.loadWindow());
         QTRY_VERIFY(h.find("chooseService") && !LoadingOverlay::instance()->busy() && !update.service->isBusy());
         AppState::instance()->updateMovementType("IN-GATE");
-        const auto tap = [&h](QQuickItem *item) {
-            const QPoint c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-            QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, c);
-        };
 
         const QStringList languages{"French", "Punjabi", "English"};
         for (const QString &language : languages) {
-            tap(h.find("navLanguage")->findChild<QQuickItem *>("pillBody"));
-            QVERIFY(QTest::qWaitFor([&h] { return h.find("pickRow_2") != nullptr; }, 3000));
-            QVERIFY(h.waitForFrame());
-            tap(h.find(QStringLiteral("pickRow_%1").arg(AppState::instance()->languages().indexOf(language))));
+            QVERIFY(rig.tap(ScreenRig::below(h.find("navLanguage"), "pillBody")));
+            QVERIFY(rig.shows("pickRow_2"));
+            QVERIFY(rig.tap(QStringLiteral("pickRow_%1").arg(AppState::instance()->languages().indexOf(language))));
             QTRY_COMPARE(AppState::instance()->language(), language);
             QVERIFY(h.waitForFrame());
 

@@ -4,14 +4,13 @@
 #include "app_state.h"
 #include "choose_service.h"
 #include "clock.h"
-#include "dialog_host.h"
 #include "fake_backend.h"
 #include "fake_position.h"
 #include "fake_updater.h"
 #include "fonts.h"
 #include "loading_overlay.h"
 #include "navigation_helper.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 #include "screenshot.h"
 #include "translations.h"
 
@@ -110,41 +109,29 @@ void fillOld(AppState &s)
     s.updateContainerSizes({ConfigModal{"OS"}});
 }
 
-void tap(QQuickWindow *window, QQuickItem *item)
-{
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-// The kiosk's window over a fake backend, position and update service, with the chooser's
-// timers on a hand-driven clock.
-struct KioskRig
+// The fakes and clock behind the kiosk's window; a base of KioskRig, so they outlive it.
+struct KioskPeers
 {
     FakeBackend backend;
     BackendScope scope{backend};
     FakePosition position;
     UpdateServiceScope update;
     ManualClock clock;
-    QuickHarness h;
+};
 
+// The kiosk's window over a fake backend, position and update service, with the chooser's
+// timers on a hand-driven clock.
+struct KioskRig : KioskPeers, ScreenRig
+{
     KioskRig()
     {
         serve(backend, goodAnswers());
         ChooseServiceState::setClock(&clock);
     }
-    ~KioskRig()
-    {
-        DialogHost::instance()->closeAll();
-        ChooseServiceState::setClock(nullptr);
-    }
+    ~KioskRig() { ChooseServiceState::setClock(nullptr); }
 
     // Shows the window and waits until the chooser's start-up work is done.
-    bool load(QSize size = {1600, 900})
-    {
-        if (!h.loadWindow(QUrl(QStringLiteral("qrc:/Kiosk/Main.qml")), size))
-            return false;
-        return settle();
-    }
+    bool load(QSize size = {1600, 900}) { return loadWindow(size) && settle(); }
     bool settle()
     {
         return QTest::qWaitFor(
@@ -157,15 +144,14 @@ struct KioskRig
     }
     ChooseServiceState *chooser() const
     {
-        QQuickItem *view = h.find("chooseService");
+        QQuickItem *view = find("chooseService");
         return view ? view->property("state").value<ChooseServiceState *>() : nullptr;
     }
     NavigationHelperState *router() const
     {
-        QQuickItem *nav = h.find("navigationHelper");
+        QQuickItem *nav = find("navigationHelper");
         return nav ? nav->property("state").value<NavigationHelperState *>() : nullptr;
     }
-    void tap(QQuickItem *item) { ::tap(h.window(), item); }
 };
 
 } // namespace
@@ -183,14 +169,7 @@ private Q_SLOTS:
         LoadingOverlay::instance()->setToastDuration(50);
     }
 
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        AppState *s = AppState::instance();
-        s->resetState();
-        s->updatePageInfo(0);
-        s->updateTerminal(QString());
-    }
+    void cleanup() { ScreenRig::resetSingletons(); }
 
     void referenceLists_data()
     {
@@ -377,9 +356,11 @@ private Q_SLOTS:
 
         ChooseServiceState *chooser = rig.chooser();
         s->updateTerminal("Dunmarsh");
+        const int asked = rig.position.asked();
         chooser->_showDriverRegistration();
         chooser->_hideDriverRegistration();
-        QTest::qWait(20);
+        QVERIFY(rig.h.waitForFrame());
+        QCOMPARE(rig.position.asked(), asked);
         QCOMPARE(s->terminal(), QString("Dunmarsh"));
         chooser->_showPrintReceipts();
         QCOMPARE(chooser->view(), ChooseServiceState::View::Reprint);
@@ -392,8 +373,8 @@ private Q_SLOTS:
         KioskRig rig;
         QVERIFY(rig.load());
         AppState *s = AppState::instance();
-        QQuickItem *inGate = rig.h.find("tile_IN-GATE");
-        QQuickItem *outGate = rig.h.find("tile_OUT-GATE");
+        QQuickItem *inGate = rig.find("tile_IN-GATE");
+        QQuickItem *outGate = rig.find("tile_OUT-GATE");
         QVERIFY(inGate && outGate);
 
         rig.tap(inGate);
@@ -427,11 +408,11 @@ private Q_SLOTS:
         QVERIFY(rig.load());
         AppState::instance()->updateLanguage(language);
         QSignalSpy toasts(LoadingOverlay::instance(), &LoadingOverlay::toasted);
-        rig.tap(rig.h.find("progressContinue"));
+        QVERIFY(rig.tap("progressContinue"));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.at(0).at(1).toString(), Translations::instance()->getTranslation("select_a_service", language));
         QCOMPARE(AppState::instance()->page(), 0);
-        QVERIFY(rig.h.find("chooseService"));
+        QVERIFY(rig.find("chooseService"));
     }
 
     void updateCheck_data()
@@ -581,10 +562,9 @@ private Q_SLOTS:
         rig.backend.clearRequests();
         rig.backend.on(kCalls.at(0).second, FakeResponse::json(companies({"C3"})));
 
-        rig.tap(rig.h.find("navResetArea"));
-        QVERIFY(QTest::qWaitFor([&] { return rig.h.find("alertButton_0") != nullptr; }, 3000));
-        QVERIFY(rig.h.waitForFrame());
-        rig.tap(rig.h.find("alertButton_0"));
+        QVERIFY(rig.tap("navResetArea"));
+        QVERIFY(rig.shows("alertButton_0"));
+        QVERIFY(rig.tap("alertButton_0"));
         QTRY_COMPARE(codes(s->customers()), QString("C3"));
         QVERIFY(rig.settle());
         QCOMPARE(listsOf(*s), QString("customers=C3; drayage=D1; terminals=T1; lines=R1,L1,L2; sizes=20GP,40HC"));
@@ -604,7 +584,7 @@ private Q_SLOTS:
         KioskRig rig;
         rig.position.set(FakePosition::at(49.28731, -123.11056));
         QVERIFY(rig.load(size));
-        rig.tap(rig.h.find("tile_IN-GATE"));
+        QVERIFY(rig.tap("tile_IN-GATE"));
         QVERIFY(rig.h.waitForFrame());
         QTRY_VERIFY(!LoadingOverlay::instance()->toastVisible());
         QVERIFY(rig.h.waitForFrame());
@@ -614,12 +594,12 @@ private Q_SLOTS:
 
         // The bar's red runs along the top; the chosen tile's border is dark red.
         QVERIFY(Screenshot::containsColor(image, QRect(size.width() / 2, 2, 40, 4), QColor(0xFFBD1826), 4));
-        QQuickItem *tile = rig.h.find("tile_IN-GATE");
+        QQuickItem *tile = rig.find("tile_IN-GATE");
         const QRect tileRect = tile->mapRectToScene(tile->boundingRect()).toRect();
         QVERIFY(Screenshot::containsColor(image, QRect(tileRect.left(), tileRect.center().y(), 3, 3),
                                           QColor(0xFFB71C1C), 8));
         // Everything the driver needs is inside the window: the step line's forward button too.
-        QQuickItem *forward = rig.h.find("progressContinue");
+        QQuickItem *forward = rig.find("progressContinue");
         const QRectF f = forward->mapRectToScene(forward->boundingRect());
         QVERIFY2(f.bottom() <= size.height(), qPrintable(QString::number(f.bottom())));
     }

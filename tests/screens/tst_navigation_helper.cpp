@@ -2,8 +2,9 @@
 // the view keeping a page while its kind stays.
 #include "app_state.h"
 #include "navigation_helper.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,29 +22,52 @@ private Q_SLOTS:
         QTest::addColumn<QString>("equipment");
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("inTable");
-        QTest::newRow("0 any") << 0 << "OUT-GATE" << "TRAILER" << Kind::ChooseService << true;
-        QTest::newRow("1 in") << 1 << "IN-GATE" << "" << Kind::IngateFlowController << true;
-        QTest::newRow("1 out") << 1 << "OUT-GATE" << "" << Kind::OutgateFlowController << true;
-        QTest::newRow("1 yard") << 1 << "YARD-MOVE" << "" << Kind::YardMoveFlowController << true;
-        QTest::newRow("1 none") << 1 << "" << "" << Kind::ChooseService << false;
-        QTest::newRow("1 lower") << 1 << "in-gate" << "" << Kind::ChooseService << false;
-        QTest::newRow("2 in container") << 2 << "IN-GATE" << "CONTAINER" << Kind::ContainerIngateReview << true;
-        QTest::newRow("2 in trailer") << 2 << "IN-GATE" << "TRAILER" << Kind::TrailerIngateReview << true;
-        QTest::newRow("2 in straight") << 2 << "IN-GATE" << "STRAIGHT_TRUCK" << Kind::StraightTruckIngateReview << true;
-        QTest::newRow("2 in passenger") << 2 << "IN-GATE" << "PASSENGER_VEHICLE" << Kind::PassengerVehicleReview << true;
-        QTest::newRow("2 in bobtail") << 2 << "IN-GATE" << "BOBTAIL" << Kind::TruckIngateReview << true;
-        QTest::newRow("2 out container") << 2 << "OUT-GATE" << "CONTAINER" << Kind::ContainerOutgateReview << true;
-        QTest::newRow("2 out trailer") << 2 << "OUT-GATE" << "TRAILER" << Kind::TrailerOutgateReview << true;
-        QTest::newRow("2 out passenger") << 2 << "OUT-GATE" << "PASSENGER_VEHICLE" << Kind::PassengerVehicleReview << true;
-        QTest::newRow("2 out straight") << 2 << "OUT-GATE" << "STRAIGHT_TRUCK" << Kind::StraightTruckOutgateReview << true;
-        QTest::newRow("2 out bobtail") << 2 << "OUT-GATE" << "BOBTAIL" << Kind::TruckOutgateReview << true;
-        QTest::newRow("2 yard trailer") << 2 << "YARD-MOVE" << "TRAILER" << Kind::ContainerOutgateReview << true;
-        QTest::newRow("2 none") << 2 << "" << "CONTAINER" << Kind::ChooseService << false;
-        QTest::newRow("999 container") << 999 << "" << "CONTAINER" << Kind::ReceiptScreen << true;
-        QTest::newRow("999 trailer") << 999 << "IN-GATE" << "TRAILER" << Kind::ReceiptScreen << true;
-        QTest::newRow("999 straight") << 999 << "IN-GATE" << "STRAIGHT_TRUCK" << Kind::ChooseService << false;
-        QTest::newRow("3") << 3 << "IN-GATE" << "CONTAINER" << Kind::ChooseService << false;
-        QTest::newRow("-1") << -1 << "" << "" << Kind::ChooseService << false;
+        QTest::newRow("0 any") << 0 << "OUT-GATE"
+                               << "TRAILER" << Kind::ChooseService << true;
+        QTest::newRow("1 in") << 1 << "IN-GATE"
+                              << "" << Kind::IngateFlowController << true;
+        QTest::newRow("1 out") << 1 << "OUT-GATE"
+                               << "" << Kind::OutgateFlowController << true;
+        QTest::newRow("1 yard") << 1 << "YARD-MOVE"
+                                << "" << Kind::YardMoveFlowController << true;
+        QTest::newRow("1 none") << 1 << ""
+                                << "" << Kind::ChooseService << false;
+        QTest::newRow("1 lower") << 1 << "in-gate"
+                                 << "" << Kind::ChooseService << false;
+        QTest::newRow("2 in container") << 2 << "IN-GATE"
+                                        << "CONTAINER" << Kind::ContainerIngateReview << true;
+        QTest::newRow("2 in trailer") << 2 << "IN-GATE"
+                                      << "TRAILER" << Kind::TrailerIngateReview << true;
+        QTest::newRow("2 in straight") << 2 << "IN-GATE"
+                                       << "STRAIGHT_TRUCK" << Kind::StraightTruckIngateReview << true;
+        QTest::newRow("2 in passenger") << 2 << "IN-GATE"
+                                        << "PASSENGER_VEHICLE" << Kind::PassengerVehicleReview << true;
+        QTest::newRow("2 in bobtail") << 2 << "IN-GATE"
+                                      << "BOBTAIL" << Kind::TruckIngateReview << true;
+        QTest::newRow("2 out container") << 2 << "OUT-GATE"
+                                         << "CONTAINER" << Kind::ContainerOutgateReview << true;
+        QTest::newRow("2 out trailer") << 2 << "OUT-GATE"
+                                       << "TRAILER" << Kind::TrailerOutgateReview << true;
+        QTest::newRow("2 out passenger") << 2 << "OUT-GATE"
+                                         << "PASSENGER_VEHICLE" << Kind::PassengerVehicleReview << true;
+        QTest::newRow("2 out straight") << 2 << "OUT-GATE"
+                                        << "STRAIGHT_TRUCK" << Kind::StraightTruckOutgateReview << true;
+        QTest::newRow("2 out bobtail") << 2 << "OUT-GATE"
+                                       << "BOBTAIL" << Kind::TruckOutgateReview << true;
+        QTest::newRow("2 yard trailer") << 2 << "YARD-MOVE"
+                                        << "TRAILER" << Kind::ContainerOutgateReview << true;
+        QTest::newRow("2 none") << 2 << ""
+                                << "CONTAINER" << Kind::ChooseService << false;
+        QTest::newRow("999 container") << 999 << ""
+                                       << "CONTAINER" << Kind::ReceiptScreen << true;
+        QTest::newRow("999 trailer") << 999 << "IN-GATE"
+                                     << "TRAILER" << Kind::ReceiptScreen << true;
+        QTest::newRow("999 straight") << 999 << "IN-GATE"
+                                      << "STRAIGHT_TRUCK" << Kind::ChooseService << false;
+        QTest::newRow("3") << 3 << "IN-GATE"
+                           << "CONTAINER" << Kind::ChooseService << false;
+        QTest::newRow("-1") << -1 << ""
+                            << "" << Kind::ChooseService << false;
     }
 
     void pageTable()
@@ -56,6 +80,23 @@ private Q_SLOTS:
         bool found = !inTable;
         QCOMPARE(NavigationHelperState::pageFor(page, movement, equipment, &found), kind);
         QCOMPARE(found, inTable);
+    }
+
+    // Every kind has a row, and its name comes from the enumeration.
+    void everyKindHasARowAndItsName()
+    {
+        const QMetaEnum kinds = QMetaEnum::fromType<Kind>();
+        for (int i = 0; i < kinds.keyCount(); ++i) {
+            const auto kind = Kind(kinds.value(i));
+            const auto &table = NavigationHelperState::pageTable();
+            QVERIFY2(std::any_of(table.begin(), table.end(), [kind](const auto &row) { return row.kind == kind; }),
+                     kinds.key(i));
+            QCOMPARE(NavigationHelperState::nameOf(kind), QString(kinds.key(i)));
+        }
+        QCOMPARE(NavigationHelperState::roleOf(Kind::ChooseService), NavigationHelperState::PageRole::Chooser);
+        QCOMPARE(NavigationHelperState::roleOf(Kind::YardMoveFlowController), NavigationHelperState::PageRole::Flow);
+        QCOMPARE(NavigationHelperState::roleOf(Kind::PassengerVehicleReview), NavigationHelperState::PageRole::Review);
+        QCOMPARE(NavigationHelperState::roleOf(Kind::ReceiptScreen), NavigationHelperState::PageRole::Receipts);
     }
 
     void actions()
@@ -157,10 +198,9 @@ private Q_SLOTS:
 
     void viewKeepsThePageWhileItsKindStays()
     {
-        AppState::instance()->resetState();
-        QuickHarness h;
-        QVERIFY(h.loadItem("NavigationHelper { width: 1600; height: 800 }"));
-        auto *loader = h.find<QQuickItem>("pageLoader");
+        ScreenRig rig;
+        QVERIFY(rig.loadItem("NavigationHelper { width: 1600; height: 800 }"));
+        auto *loader = rig.find("pageLoader");
         QVERIFY(loader);
         QObject *first = loader->property("item").value<QObject *>();
         QVERIFY(first);
@@ -174,7 +214,38 @@ private Q_SLOTS:
         // Layout: 7 % margins left and right, 40 at the top.
         QCOMPARE(loader->x(), 1600 * 0.07);
         QCOMPARE(loader->y(), 40.0);
-        AppState::instance()->resetState();
+    }
+
+    // Each row of the table shows its kind in the real view, with the actions of its role;
+    // two kinds that share a placeholder still get a fresh page each.
+    void viewShowsEveryRow()
+    {
+        AppState *s = AppState::instance();
+        ScreenRig rig;
+        QVERIFY(rig.loadItem("NavigationHelper { width: 1600; height: 800 }"));
+        auto *loader = rig.find("pageLoader");
+        QObject *before = nullptr;
+        std::optional<Kind> beforeKind;
+        for (const auto &row : NavigationHelperState::pageTable()) {
+            const QString name = NavigationHelperState::nameOf(row.kind);
+            s->updateMovementType(row.movement ? movementTypeCode(*row.movement) : QString());
+            s->updateEquipmentType(row.equipment ? equipmentTypeCode(*row.equipment) : QString());
+            s->updatePageInfo(row.page);
+            QObject *page = loader->property("item").value<QObject *>();
+            QVERIFY2(page, qPrintable(name));
+            if (row.kind == Kind::ChooseService) {
+                QVERIFY(rig.find("chooseService"));
+            } else {
+                QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));
+                QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
+            }
+            const QString action = QStringList{"", "action_Complete", "action_Previous", "action_Done"}.at(
+                int(NavigationHelperState::roleOf(row.kind)));
+            if (!action.isEmpty())
+                QVERIFY2(rig.find(action), qPrintable(name + " " + action));
+            before = page;
+            beforeKind = row.kind;
+        }
     }
 };
 

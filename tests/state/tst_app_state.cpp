@@ -100,6 +100,38 @@ private Q_SLOTS:
         QVERIFY(!s.returningFromReview());
     }
 
+    // The QML forms are made at the write: reads between writes share one list, and each
+    // write (a reset too) gives the new content.
+    void listFormsAreMadeOncePerWrite()
+    {
+        AppState s(nullptr);
+        s.updateCustomers({CrmModal{7, "Qorb Drayage", "QORB"}});
+        s.updateContainerSizes({ConfigModal{"20GP"}, ConfigModal{"40HC"}});
+        s.updateChassisNumbers({"CH1"});
+        QVERIFY(s.customersList().isSharedWith(s.customersList()));
+        QVERIFY(s.containerSizeIds().isSharedWith(s.containerSizeIds()));
+        QVERIFY(s.chassisNumbers().isSharedWith(s.chassisNumbers()));
+        QCOMPARE(s.customersList().value(0).toMap().value("companyCode").toString(), QString("QORB"));
+        QCOMPARE(s.containerSizeIds(), QStringList({"20GP", "40HC"}));
+
+        s.updateDrayageProviders({CrmModal{1, "Harbourline Trucking", "HBT"}});
+        s.updateSteamshipLines({CrmModal{2, "Line", "L1"}, CrmModal{3, "Rail", "R1"}});
+        s.updateContainerTerminals({CrmModal{4, "Pier", "P4"}});
+        QCOMPARE(s.drayageProvidersList().value(0).toMap().value("companyName").toString(),
+                 QString("Harbourline Trucking"));
+        QCOMPARE(s.steamshipLinesList().size(), 2);
+        QCOMPARE(s.containerTerminalsList().value(0).toMap().value("value").toInt(), 4);
+        s.updateChassisNumbers({"CH2", "CH3"});
+        QCOMPARE(s.chassisNumbers(), QStringList({"CH2", "CH3"}));
+        s.updateTerminal("Tamsel");
+        QCOMPARE(s.chassisNumbers(), QStringList({"CH2", "CH3"}));
+
+        s.resetState();
+        QVERIFY(s.customersList().isEmpty() && s.drayageProvidersList().isEmpty() &&
+                s.steamshipLinesList().isEmpty() && s.containerTerminalsList().isEmpty() &&
+                s.containerSizeIds().isEmpty() && s.chassisNumbers().isEmpty());
+    }
+
     void markIsSilent()
     {
         AppState s(nullptr);

@@ -1,6 +1,7 @@
 // A scripted backend for tests on 127.0.0.1.
 #include "fake_backend.h"
 
+#include "test_pdf.h"
 #include "test_tls.h"
 
 #include "backend_http.h"
@@ -68,6 +69,18 @@ public:
     {
         connect(socket, &QTcpSocket::readyRead, this, &FakeConnection::readMore);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        backend->_connections.removeAll(nullptr);
+        backend->_connections.append(this);
+    }
+
+    // A request is on its way in or its answer on its way out: a connection that has not
+    // yet sent its first request, a partial request, an answer delayed, trickling, held
+    // back or not yet written. An idle keep-alive connection is not pending.
+    bool pending() const
+    {
+        if (_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        return !_served || !_buffer.isEmpty() || _answering || _socket->bytesToWrite() > 0;
     }
 
 private:
@@ -114,12 +127,14 @@ private:
             r.query.append(item);
 
         _backend->record(r);
+        _served = true;
         answer(_backend->responseFor(r));
         return true;
     }
 
     void answer(const FakeResponse &response)
     {
+        _answering = true;
         if (response.kind == FakeResponse::Kind::NeverAnswer) {
             _silent = true;
             return;
@@ -147,6 +162,7 @@ private:
             _socket->write(out);
             _socket->flush();
             _socket->disconnectFromHost();
+            _answering = false;
             return;
         }
         if (response.kind == FakeResponse::Kind::Trickle) {
@@ -157,12 +173,15 @@ private:
         if (response.status != 204 && response.status != 304)
             out += response.body;
         _socket->write(out);
+        _answering = false;
     }
 
     void trickle(QByteArray rest, int ms)
     {
-        if (rest.isEmpty())
+        if (rest.isEmpty()) {
+            _answering = false;
             return;
+        }
         QTimer::singleShot(ms, this, [this, rest, ms] {
             _socket->write(rest.left(1));
             trickle(rest.mid(1), ms);
@@ -173,6 +192,8 @@ private:
     FakeBackend *_backend;
     QByteArray _buffer;
     bool _silent = false;
+    bool _served = false;
+    bool _answering = false;
 };
 
 class FakeBackendServer : public QTcpServer
@@ -284,6 +305,11 @@ FakeResponse FakeResponse::closeMidBody(QByteArray body)
     return r;
 }
 
+FakeResponse FakeResponse::pdf(QByteArray bytes)
+{
+    return raw(200, "application/pdf", std::move(bytes));
+}
+
 FakeResponse FakeResponse::trickled(int ms) const
 {
     FakeResponse r = *this;
@@ -360,6 +386,33 @@ QString FakeBackend::caFile()
     return tlsFile("ca.pem");
 }
 
+QUrl FakeBackend::urlOf(const QString &path, const QString &query) const
+{
+    QUrl url = baseUrl();
+    url.setPath(QLatin1Char('/') + path);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    return url;
+}
+
+void FakeBackend::serveReceipts()
+{
+    using namespace FakeReceipts;
+    for (const QString &path : {a4, threePages, narrow})
+        on(QByteArrayLiteral("GET"), path, FakeResponse::pdf(FakeReceipts::bytes(path)));
+    on(QByteArrayLiteral("GET"), moved, FakeResponse::redirect(urlOf(a4)));
+    on(QByteArrayLiteral("GET"), noContent, FakeResponse::raw(204, QByteArray(), QByteArray()));
+    on(QByteArrayLiteral("GET"), notModified, FakeResponse::raw(304, QByteArray(), QByteArray()));
+    on(QByteArrayLiteral("GET"), missing, FakeResponse::raw(404, "text/plain", "Not Found"));
+    on(QByteArrayLiteral("GET"), html,
+       FakeResponse::raw(200, "text/html; charset=utf-8",
+                         "<!DOCTYPE html><html><body><h1>Sign in</h1><p>Your session has expired.</p></body></html>"));
+    on(QByteArrayLiteral("GET"), empty, FakeResponse::raw(200, "application/pdf", QByteArray()));
+    const QByteArray whole = FakeReceipts::bytes(threePages);
+    on(QByteArrayLiteral("GET"), cutOff, FakeResponse::pdf(whole.left(whole.size() / 2)));
+    on(QByteArrayLiteral("GET"), silent, FakeResponse::neverAnswer());
+}
+
 FakeResponse FakeBackend::responseFor(const FakeRequest &request) const
 {
     if (_handler)
@@ -382,6 +435,28 @@ void FakeBackend::record(const FakeRequest &request)
     _requests.append(request);
     Q_EMIT requestReceived(request);
 }
+
+namespace FakeReceipts {
+QByteArray bytes(const QString &path)
+{
+    // Made once: every test of a run sees the same documents.
+    static const QByteArray oneA4 =
+        TestPdf::make({TestPdf::Page{TestPdf::a4Portrait, QColor(20, 60, 200), Qt::white, QRectF(60, 80, 475, 600)}});
+    static const QByteArray three =
+        TestPdf::make({TestPdf::Page{TestPdf::a4Portrait, Qt::red, Qt::white, QRectF(60, 80, 475, 600)},
+                       TestPdf::Page{TestPdf::a4Portrait, Qt::green, Qt::white, QRectF(60, 80, 475, 600)},
+                       TestPdf::Page{TestPdf::a4Portrait, Qt::blue, Qt::white, QRectF(60, 80, 475, 600)}});
+    static const QByteArray roll =
+        TestPdf::make({TestPdf::Page{TestPdf::narrowReceipt, Qt::black, Qt::white, QRectF(18, 36, 180, 500)}});
+    if (path == a4 || path == moved)
+        return oneA4;
+    if (path == threePages)
+        return three;
+    if (path == narrow)
+        return roll;
+    return {};
+}
+} // namespace FakeReceipts
 
 FakeConnectivity::FakeConnectivity()
 {
@@ -418,4 +493,13 @@ InstallationSettings BackendScope::testSettings(const FakeBackend &backend)
     if (backend.transport() == FakeBackend::Transport::Https)
         s.backendCaFile = FakeBackend::caFile();
     return s;
+}
+
+int FakeBackend::pendingRequests() const
+{
+    int n = 0;
+    for (const QPointer<FakeConnection> &c : _connections)
+        if (c && c->pending())
+            ++n;
+    return n;
 }

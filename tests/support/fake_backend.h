@@ -12,6 +12,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -56,6 +57,8 @@ struct FakeResponse
     static FakeResponse redirect(const QUrl &to, int status = 302);
     static FakeResponse neverAnswer();
     static FakeResponse closeMidBody(QByteArray body);
+    // A PDF document with 200 and "application/pdf".
+    static FakeResponse pdf(QByteArray bytes);
     FakeResponse delayed(int ms) const;
     // The same answer, its body sent one byte every ms: never silent for long, slow in all.
     FakeResponse trickled(int ms) const;
@@ -91,9 +94,17 @@ public:
     void clearRequests() { _requests.clear(); }
     // Waits until at least count requests have arrived.
     bool waitForRequests(int count = 1, int timeoutMs = 5000);
+    // Connections with a request on its way in or its answer on its way out (see
+    // FakeIdle for waiting until there are none).
+    int pendingRequests() const;
 
     // The test CA (PEM) that signs the HTTPS server's certificate.
     static QString caFile();
+
+    // Serves the receipt documents of FakeReceipts at their paths.
+    void serveReceipts();
+    // The address of a path on this server ("receipts/a4.pdf"), with an optional query.
+    QUrl urlOf(const QString &path, const QString &query = QString()) const;
 
 Q_SIGNALS:
     void requestReceived(const FakeRequest &request);
@@ -116,7 +127,27 @@ private:
     std::function<FakeResponse(const FakeRequest &)> _handler;
     FakeResponse _fallback;
     QList<FakeRequest> _requests;
+    QList<QPointer<class FakeConnection>> _connections;
 };
+
+// Receipt documents served by FakeBackend::serveReceipts(): real PDFs drawn with QPdfWriter
+// (rectangles, no fonts) and the ways a download goes wrong.
+namespace FakeReceipts {
+inline const QString a4 = QStringLiteral("receipts/a4.pdf");                    // 1 A4 page
+inline const QString threePages = QStringLiteral("receipts/three-pages.pdf");   // 3 A4 pages
+inline const QString narrow = QStringLiteral("receipts/narrow.pdf");            // 1 page, 3 inches wide
+inline const QString moved = QStringLiteral("receipts/moved.pdf");              // 302 to a4
+inline const QString noContent = QStringLiteral("receipts/no-content.pdf");     // 204
+inline const QString notModified = QStringLiteral("receipts/not-modified.pdf"); // 304
+inline const QString missing = QStringLiteral("receipts/missing.pdf");          // 404
+inline const QString html = QStringLiteral("receipts/html.pdf");                // an HTML page with 200
+inline const QString empty = QStringLiteral("receipts/empty.pdf");              // no body with 200
+inline const QString cutOff = QStringLiteral("receipts/cut-off.pdf");           // half a PDF with 200
+inline const QString silent = QStringLiteral("receipts/silent.pdf");            // never answers
+
+// The bytes of a document served with 200 (a4, threePages, narrow, and a4 for moved).
+QByteArray bytes(const QString &path);
+} // namespace FakeReceipts
 
 // A connectivity probe that answers what the test says; installed while it lives.
 class FakeConnectivity : public ConnectivityProbe

@@ -124,6 +124,11 @@ QString FakeExchange::_value(const Fields &fields, const QString &key)
     return value;
 }
 
+int FakeExchange::pendingSessions() const
+{
+    return openConnections() + (_server->hasPendingConnections() ? 1 : 0);
+}
+
 void FakeExchange::_accept()
 {
     while (QTcpSocket *socket = _server->nextPendingConnection()) {

@@ -84,6 +84,8 @@ public:
     QString actionValue(int index, const QString &key) const;
     int connectionCount() const { return _connectionCount; }
     int openConnections() const { return int(_connections.size()); }
+    // Sessions open or waiting to be accepted (see FakeIdle for waiting until none).
+    int pendingSessions() const;
 
 Q_SIGNALS:
     void actionReceived(const QString &name);

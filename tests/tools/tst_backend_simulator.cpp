@@ -10,8 +10,12 @@
 #include "installation_settings.h"
 #include "json_util.h"
 #include "loading_overlay.h"
+#include "pdf_service.h"
 #include "portpass_lookup_api.h"
 #include "qr_payload.h"
+#include "task_wait.h"
+#include "temp_folder.h"
+#include "test_pdf.h"
 #include "test_tls.h"
 
 #include <QCoroTask>
@@ -213,6 +217,18 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(lookupPortPass(QStringLiteral(";45128731?"))).found);
         const PortPassLookup unframed = QCoro::waitFor(lookupPortPass(QStringLiteral("45128731")));
         QVERIFY(unframed.found && unframed.worksFor());
+    }
+
+    void receiptsDownloadWithoutTheCredential()
+    {
+        TempFolderScope tmp;
+        const QString url = BackendHttp::urlFor(QStringLiteral("Receipts/MSCU1234565.pdf")).toString();
+        const Result<QString> saved = waitForValue(PdfService::downloadPdf(url));
+        QVERIFY2(saved, qPrintable(saved.error()));
+        QFile file(*saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(TestPdf::pageSizes(file.readAll()), (QList<QSizeF>{QSizeF(216, 432)}));
+        QVERIFY(QCoro::waitFor(PdfService::generatePdfPreview(*saved)));
     }
 
     void aWrongCredentialIsRefused()

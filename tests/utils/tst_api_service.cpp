@@ -2,6 +2,7 @@
 #include "api_service.h"
 #include "backend_http.h"
 #include "fake_backend.h"
+#include "fake_idle.h"
 #include "json_util.h"
 #include "loading_overlay.h"
 #include "log_capture.h"
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(api("Driver/Item", "POST", js("{}"))),
                  js(R"({"success":false,"messages":["Connectivity Failure"],"errors":["Connectivity Failure"]})"));
         QCOMPARE(overlay.events, QStringList{"toast:" + toast});
-        QTest::qWait(50);
+        QVERIFY(FakeIdle::wait(&backend));
         QVERIFY(backend.requests().isEmpty());
     }
 
@@ -252,7 +253,7 @@ private Q_SLOTS:
         other.on("Dispatch/New", FakeResponse::json(js(R"({"success":true})")));
         OverlayEvents overlay;
         const QJsonValue result = QCoro::waitFor(api("Dispatch/Old", "POST", js(R"({"driverId":1})")));
-        QTest::qWait(50);
+        QVERIFY(FakeIdle::wait(&other));
         QVERIFY(other.requests().isEmpty());
         if (to == "same") {
             QCOMPARE(result, js(R"({"success":true})"));

@@ -4,7 +4,7 @@
 #include "dialog_host.h"
 #include "fonts.h"
 #include "process_exit.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 #include "screenshot.h"
 
 #include <QTest>
@@ -31,27 +31,23 @@ Rectangle {
     DialogHostView { anchors.fill: parent; z: 10 }
 })";
 
-struct MenuRig
+struct MenuRig : ScreenRig
 {
     FakeExit exit;
-    QuickHarness h;
     QObject context;
     std::optional<QCoro::Task<>> shown;
     bool closed = false;
 
     bool open()
     {
-        if (!h.loadItem(kPage) || !h.waitForFrame())
+        if (!loadItem(kPage))
             return false;
         shown.emplace([](MenuRig *rig) -> QCoro::Task<> {
             co_await showAdminMenu(&rig->context);
             rig->closed = true;
         }(this));
-        return QTest::qWaitFor([this] { return h.find("adminMenuCard") != nullptr; }, 3000) && h.waitForFrame();
+        return shows("adminMenuCard");
     }
-    ~MenuRig() { DialogHost::instance()->closeAll(); }
-    void tapAt(QPoint p) { QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, p); }
-    void tap(QQuickItem *item) { tapAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint()); }
 };
 
 } // namespace
@@ -74,16 +70,16 @@ private Q_SLOTS:
 
         MenuRig rig;
         QVERIFY(rig.open());
-        QCOMPARE(rig.h.find("adminMenuTitle")->property("text").toString(), QString("Kiosk controls"));
-        QQuickItem *row = rig.h.find("adminAction_0");
+        QCOMPARE(rig.find("adminMenuTitle")->property("text").toString(), QString("Kiosk controls"));
+        QQuickItem *row = rig.find("adminAction_0");
         QVERIFY(row);
         QCOMPARE(row->findChild<QQuickItem *>("adminActionLabel")->property("text").toString(),
                  QString("Close kiosk app"));
         const QImage image = rig.h.grab();
         Screenshot::save(image, "kiosk_controls");
         // A destructive row is drawn in the accent red.
-        QVERIFY(
-            Screenshot::containsColor(image, row->mapRectToScene(row->boundingRect()).toRect(), QColor(0xFFBD1826), 6));
+        QVERIFY(Screenshot::containsInk(image, row->mapRectToScene(row->boundingRect()).toRect(), QColor(0xFFBD1826),
+                                        Qt::white));
     }
 
     void closeWithoutAction_data()
@@ -99,11 +95,11 @@ private Q_SLOTS:
         MenuRig rig;
         QVERIFY(rig.open());
         if (outside)
-            rig.tapAt(QPoint(30, 30));
+            rig.tapAt(QPointF(30, 30));
         else
-            rig.tap(rig.h.find("adminMenuCancel"));
+            QVERIFY(rig.tap("adminMenuCancel"));
         QTRY_VERIFY(rig.closed);
-        QVERIFY(!rig.h.find("adminMenuCard"));
+        QVERIFY(!rig.find("adminMenuCard"));
         QVERIFY(rig.exit.codes.isEmpty());
     }
 
@@ -111,7 +107,7 @@ private Q_SLOTS:
     {
         MenuRig rig;
         QVERIFY(rig.open());
-        rig.tap(rig.h.find("adminAction_0"));
+        QVERIFY(rig.tap("adminAction_0"));
         QTRY_VERIFY(rig.closed);
         QCOMPARE(rig.exit.codes, QList<int>{0});
         // The dialog had closed before the action ran.

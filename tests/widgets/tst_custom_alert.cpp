@@ -4,7 +4,7 @@
 #include "dialog_host.h"
 #include "fonts.h"
 #include "icons.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 #include "screenshot.h"
 
 #include <QRawFont>
@@ -27,35 +27,26 @@ Rectangle {
 })";
 
 // A page with the dialog layers; every layer is closed before the page goes.
-struct AlertPage
+struct AlertPage : ScreenRig
 {
-    QuickHarness h;
     QQuickItem *root = nullptr;
-    QQuickItem *field = nullptr;
 
     bool load()
     {
-        root = h.loadItem(pageQml);
-        field = h.find("pageField");
-        if (!root || !field)
+        root = loadItem(pageQml);
+        if (!root)
             return false;
-        h.find("kioskTextInput")->forceActiveFocus();
+        find("kioskTextInput")->forceActiveFocus();
         return h.waitForFrame();
     }
-    ~AlertPage() { DialogHost::instance()->closeAll(); }
 
-    QQuickItem *button(int i) { return h.find(QStringLiteral("alertButton_%1").arg(i)); }
-    void tap(QQuickItem *item)
-    {
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, centre);
-    }
+    QQuickItem *button(int i) { return find(QStringLiteral("alertButton_%1").arg(i)); }
 };
 
 // Waits until the alert's view is shown.
 bool alertShown(AlertPage &p)
 {
-    return QTest::qWaitFor([&p] { return p.h.find("alertCard") != nullptr; }, 3000) && p.h.waitForFrame();
+    return p.shows("alertCard");
 }
 
 } // namespace
@@ -66,7 +57,7 @@ class TestCustomAlert : public QObject
 
 private Q_SLOTS:
     void initTestCase() { Fonts::install(); }
-    void cleanup() { DialogHost::instance()->closeAll(); }
+    void cleanup() { ScreenRig::resetSingletons(); }
 
     void kinds_data()
     {
@@ -94,19 +85,19 @@ private Q_SLOTS:
         QVERIFY2(p.load(), qPrintable(p.h.errors()));
         CustomAlert::open(type, "The container MSCU1234565 was checked in.", {"OK"}, {[] {}});
         QVERIFY(alertShown(p));
-        auto *picture = p.h.find("alertIcon");
+        auto *picture = p.find("alertIcon");
         QCOMPARE(picture->property("text").toString(), icon);
         QCOMPARE(picture->property("color").value<QColor>(), colour);
-        auto *card = p.h.find("alertCard");
+        auto *card = p.find("alertCard");
         QCOMPARE(card->property("border").value<QObject *>()->property("color").value<QColor>(), colour);
         QCOMPARE(card->width(), 350.0);
 
         const QImage image = p.h.grab();
         Screenshot::save(image, "alert_" + CustomAlert::nameOf(type));
         const QRect pictureRect = picture->mapRectToScene(picture->boundingRect()).toRect();
-        QVERIFY(Screenshot::containsColor(image, pictureRect, colour, 8));
+        QVERIFY(Screenshot::containsInk(image, pictureRect, colour, Qt::white));
         const QRect buttonRect = p.button(0)->mapRectToScene(p.button(0)->boundingRect()).toRect();
-        QVERIFY(Screenshot::containsColor(image, buttonRect, colour, 40));
+        QVERIFY(Screenshot::containsInk(image, buttonRect, colour, Qt::white));
     }
 
     void buttonsInGivenOrderSpacedEvenly()
@@ -116,7 +107,7 @@ private Q_SLOTS:
         const QStringList texts = {"Print", "Email", "Done"};
         CustomAlert::open(AlertType::info, "How do you want your receipt?", texts, {[] {}, [] {}, [] {}});
         QVERIFY(alertShown(p));
-        auto *card = p.h.find("alertCard");
+        auto *card = p.find("alertCard");
         QList<QRectF> rects;
         for (int i = 0; i < texts.size(); ++i) {
             QVERIFY(p.button(i));
@@ -173,13 +164,13 @@ private Q_SLOTS:
 
         QQuickItem *button = p.button(pressed);
         QVERIFY(button);
-        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
-        QTest::mouseClick(p.h.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        p.tapAt(centre);
         if (doubleTap)
-            QTest::mouseClick(p.h.window(), Qt::LeftButton, Qt::NoModifier, centre);
+            p.tapAt(centre);
         // A second press reaching the view before its layer is gone does nothing either.
-        if (doubleTap && p.h.find("customAlert"))
-            QMetaObject::invokeMethod(p.h.find("customAlert"), "press", Q_ARG(QVariant, pressed));
+        if (doubleTap && p.find("customAlert"))
+            QMetaObject::invokeMethod(p.find("customAlert"), "press", Q_ARG(QVariant, pressed));
         DialogHost::instance()->close(alertId, pressed);
 
         QVERIFY(answer.isReady());
@@ -188,19 +179,19 @@ private Q_SLOTS:
             QCOMPARE(runs[i], i == pressed ? 1 : 0);
         QCOMPARE(openWhileRunning, QList<bool>{false});
         QCOMPARE(CustomAlert::pendingCount(), 0);
-        QVERIFY(QTest::qWaitFor([&p] { return p.h.find("alertCard") == nullptr; }, 3000));
+        QVERIFY(p.gone("alertCard"));
     }
 
     void focusMovesIntoTheDialogAndBack()
     {
         AlertPage p;
         QVERIFY2(p.load(), qPrintable(p.h.errors()));
-        QQuickItem *input = p.h.find("kioskTextInput");
+        QQuickItem *input = p.find("kioskTextInput");
         QCOMPARE(p.h.window()->activeFocusItem(), input);
 
         CustomAlert::open(AlertType::info, "Please wait for the barrier.", {"OK"}, {[] {}});
         QVERIFY(alertShown(p));
-        QQuickItem *alert = p.h.find("customAlert");
+        QQuickItem *alert = p.find("customAlert");
         QQuickItem *focused = p.h.window()->activeFocusItem();
         QVERIFY(focused);
         QVERIFY2(alert == focused || alert->isAncestorOf(focused), focused->metaObject()->className());
@@ -225,12 +216,12 @@ private Q_SLOTS:
         QCoro::Task<int> answer = CustomAlert::show(AlertType::warning, "Reset?", {"Reset", "Cancel"},
                                                     {[&runs] { ++runs; }, [&runs] { ++runs; }}, dismissible);
         QVERIFY(alertShown(p));
-        QTest::mouseClick(p.h.window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 880));
+        p.tapAt(QPointF(20, 880));
         QCOMPARE(answer.isReady(), dismissible);
         if (dismissible)
             QCOMPARE(QCoro::waitFor(answer), -1);
         else
-            QVERIFY(p.h.find("alertCard"));
+            QVERIFY(p.find("alertCard"));
         QCOMPARE(runs, 0);
     }
 
@@ -242,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(p.root, "openFromQml", Q_RETURN_ARG(QVariant, id)));
         QVERIFY(id.toInt() > 0);
         QVERIFY(alertShown(p));
-        QCOMPARE(p.h.find("alertIcon")->property("color").value<QColor>(), CustomAlert::colorOf(AlertType::success));
+        QCOMPARE(p.find("alertIcon")->property("color").value<QColor>(), CustomAlert::colorOf(AlertType::success));
         p.tap(p.button(0));
         QCOMPARE(p.root->property("done").toInt(), 1);
         QVERIFY(!DialogHost::instance()->isOpen(id.toInt()));

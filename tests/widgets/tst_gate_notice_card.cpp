@@ -2,10 +2,9 @@
 // where, and a long message that scrolls while the title and "OK" stay in view.
 #include "fonts.h"
 #include "gate_notice.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
+#include "screenshot.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFontMetricsF>
 #include <QQuickItem>
 #include <QTest>
@@ -24,41 +23,33 @@ const QByteArray page = R"(
         GateNoticeCard { anchors.fill: parent; onDismiss: parent.dismissals++ }
     })";
 
-QString screenshotPath(const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
-}
-
 QPointF centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
 
-bool near(QColor a, QColor b)
+// Whether the flat colour is drawn around a point of the screen.
+bool drawnAt(const QImage &shot, QPointF scenePoint, QColor colour)
 {
-    return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+    return Screenshot::containsColor(shot, QRect(scenePoint.toPoint() - QPoint(1, 1), QSize(3, 3)), colour, 6);
 }
 
-class CardFixture
+class CardFixture : public ScreenRig
 {
 public:
     explicit CardFixture(const GateNotice &notice, QSize size = {1600, 900})
     {
-        root = h.loadItem(page, size);
+        root = loadItem(page, size);
         if (!root)
             return;
         root->setSize(size);
-        card = h.find<QQuickItem>(QStringLiteral("gateNoticeCard"));
+        card = find(QStringLiteral("gateNoticeCard"));
         card->setProperty("notice", QVariant::fromValue(notice));
         QTest::qWaitForWindowExposed(h.window());
         h.waitForFrame();
     }
-    QQuickItem *part(const char *name) const { return h.find<QQuickItem>(QString::fromLatin1(name)); }
-    void tap(QPointF scenePoint) { QTest::mouseClick(h.window(), Qt::LeftButton, {}, scenePoint.toPoint()); }
+    QQuickItem *part(const char *name) const { return find(QString::fromLatin1(name)); }
 
-    QuickHarness h;
     QQuickItem *root = nullptr;
     QQuickItem *card = nullptr;
 };
@@ -124,14 +115,13 @@ void TestGateNoticeCard::coloursAndTexts()
     QQuickItem *frame = f.part("gateNoticeFrame");
     QCOMPARE(frame->width(), 720.0);
     const QImage shot = f.h.grab();
-    QVERIFY(shot.save(screenshotPath(QStringLiteral("gate_notice_") + QTest::currentDataTag())));
-    const QPointF frameEdge = frame->mapToScene(QPointF(2, frame->height() / 2));
-    QVERIFY(near(shot.pixelColor(frameEdge.toPoint()), colour));
+    Screenshot::save(shot, QStringLiteral("gate_notice_") + QTest::currentDataTag());
+    QVERIFY(drawnAt(shot, frame->mapToScene(QPointF(2, frame->height() / 2)), colour));
     QQuickItem *ok = f.part("gateNoticeOk");
     QCOMPARE(QSizeF(ok->width(), ok->height()), QSizeF(240, 62));
-    QVERIFY(near(shot.pixelColor(ok->mapToScene(QPointF(12, 31)).toPoint()), colour));
-    QVERIFY(near(shot.pixelColor(frame->mapToScene(QPointF(360, 8)).toPoint()), Qt::white));
-    QVERIFY(near(shot.pixelColor(20, 20), QColor(153, 153, 153))); // white under black at 40 %
+    QVERIFY(drawnAt(shot, ok->mapToScene(QPointF(12, 31)), colour));
+    QVERIFY(drawnAt(shot, frame->mapToScene(QPointF(360, 8)), Qt::white));
+    QVERIFY(drawnAt(shot, QPointF(20, 20), QColor(153, 153, 153))); // white under black at 40 %
 }
 
 void TestGateNoticeCard::tapsOnCardDismissAndBesideItReachThePage_data()
@@ -159,7 +149,7 @@ void TestGateNoticeCard::tapsOnCardDismissAndBesideItReachThePage()
         point = frame->mapToScene(QPointF(-40, frame->height() / 2));
     else
         point = centreOf(f.part(where.toLatin1().constData()));
-    f.tap(point);
+    f.tapAt(point);
     QTEST(f.root->property("dismissals").toInt(), "dismissals");
     QTEST(f.root->property("pageTaps").toInt(), "pageTaps");
 }
@@ -184,7 +174,7 @@ void TestGateNoticeCard::longMessageScrollsInsideTheCard()
     QQuickItem *area = f.part("gateNoticeMessageArea");
     QVERIFY(area->property("interactive").toBool());
     QVERIFY(area->property("contentHeight").toReal() > area->height());
-    f.h.grab().save(screenshotPath(QStringLiteral("gate_notice_long_message")));
+    Screenshot::save(f.h.grab(), QStringLiteral("gate_notice_long_message"));
 
     // A drag scrolls the message and is no tap on the card.
     const QPoint start = centreOf(area).toPoint();

@@ -6,19 +6,14 @@
 #include "barrier_controller.h"
 #include "choose_service.h"
 #include "clock.h"
-#include "dialog_host.h"
-#include "fake_backend.h"
-#include "fake_exchange.h"
 #include "fake_position.h"
 #include "fake_updater.h"
-#include "gate_backend.h"
+#include "gate_fixture.h"
 #include "gate_scan_listener.h"
 #include "json_util.h"
-#include "kiosk_identity.h"
 #include "loading_overlay.h"
-#include "log_capture.h"
-#include "quick_harness.h"
 #include "scanner_wedge.h"
+#include "screen_rig.h"
 #include "screenshot.h"
 #include "typing.h"
 
@@ -79,26 +74,12 @@ FakeResponse holder(const QString &company, const QString &code)
                                                                                         {"companyCode", code}}}}}});
 }
 
-void setRole(KioskRole role)
-{
-    KioskIdentity identity;
-    identity.role = role;
-    identity.reason = QStringLiteral("matched in a test");
-    KioskIdentity::currentListenable()->setValue(identity);
-}
-
 QStringList pathsOf(const FakeBackend &backend)
 {
     QStringList out;
     for (const FakeRequest &r : backend.requests())
         out << r.path;
     return out;
-}
-
-QString originatedChannel(const FakeExchange &fake)
-{
-    const int i = int(fake.actionNames().indexOf(QStringLiteral("Originate")));
-    return i < 0 ? QString() : fake.actionValue(i, QStringLiteral("Channel"));
 }
 
 // What a notice shows, in one line, for comparing.
@@ -142,13 +123,7 @@ private Q_SLOTS:
 
     void init()
     {
-        _log = std::make_unique<LogCapture>();
-        _backend = std::make_unique<FakeBackend>();
-        _scope = std::make_unique<BackendScope>(*_backend);
-        _exchange = std::make_unique<FakeExchange>();
-        BarrierCredentials::setCurrent(_exchange->credentials(secret, toneCode));
-        BarrierController::instance().setClientWaits(std::chrono::milliseconds(300), std::chrono::milliseconds(600));
-        setRole(KioskRole::ingate);
+        _gate = std::make_unique<GateFixture>(secret, toneCode);
         _clock = std::make_unique<ManualClock>();
         ScannerWedge::setClock(_clock.get());
         GateScanListenerState::setClock(_clock.get());
@@ -157,21 +132,14 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        _h.reset();
-        QTRY_VERIFY(!BarrierController::instance().isBusy());
+        _rig.reset();
+        const QString problem = _gate->finish();
         ScannerWedge::setClock(nullptr);
         GateScanListenerState::setClock(nullptr);
-        DialogHost::instance()->closeAll();
-        AppState::instance()->resetState();
-        AppState::instance()->updateTerminal(QString());
-        BarrierCredentials::clearCurrent();
-        KioskIdentity::currentListenable()->setValue(KioskIdentity::unresolved());
+        ScreenRig::resetSingletons();
         _clock.reset();
-        _exchange.reset();
-        _scope.reset();
-        _backend.reset();
-        QCOMPARE(_log->leaked({BackendScope::credential, secret, toneCode}), QString());
-        _log.reset();
+        _gate.reset();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void noticeOfEachAnswer_data()
@@ -189,12 +157,12 @@ private Q_SLOTS:
         using I = GateNoticeIcon;
         using D = GateDirection;
         // Rows without a direction take the kiosk role's: set here, before init() runs.
-        setRole(KioskRole::outgate);
+        GateFixture::setRole(KioskRole::outgate);
         QTest::newRow("valid pass at the out-gate kiosk, the role's direction")
             << gate(true, "Valid", "x", std::nullopt)
             << describe(GateNotice::green, I::checkCircle, "Thank you",
                         "Your pass is verified. The exit gate is opening - please drive out safely.");
-        setRole(KioskRole::ingate);
+        GateFixture::setRole(KioskRole::ingate);
         QTest::newRow("valid pass, entering")
             << gate(true, "Valid", "Verified. Please proceed.", D::entering)
             << describe(GateNotice::green, I::checkCircle, "Welcome",
@@ -290,8 +258,8 @@ private Q_SLOTS:
         QFETCH(QStringList, sent);
         QFETCH(QString, notice);
         QFETCH(QString, line);
-        _backend->on(gatePath, validPass());
-        _backend->on(cardPath, holder("Harbourline Trucking", "HBT"));
+        _gate->backend.on(gatePath, validPass());
+        _gate->backend.on(cardPath, holder("Harbourline Trucking", "HBT"));
         AppState::instance()->updateTerminal(terminal);
         GateScanListenerState *state = load();
         QVERIFY(state);
@@ -306,46 +274,46 @@ private Q_SLOTS:
         if (!notice.isEmpty())
             QTRY_COMPARE(noticeTitle(), notice);
         else
-            QTest::qWait(100); // room for a request that must not come
-        QCOMPARE(pathsOf(*_backend), sent);
+            QVERIFY(_gate->idle()); // a request that must not come would be in flight
+        QCOMPARE(pathsOf(_gate->backend), sent);
         if (sent == QStringList{gatePath})
-            QCOMPARE(_backend->lastRequest().json().toObject().value("tokenId").toString(), token);
+            QCOMPARE(_gate->backend.lastRequest().json().toObject().value("tokenId").toString(), token);
         if (sent == QStringList{cardPath})
-            QCOMPARE(_backend->lastRequest().json().toObject().value("portPass").toString(), card);
+            QCOMPARE(_gate->backend.lastRequest().json().toObject().value("portPass").toString(), card);
         if (notice.isEmpty())
             QVERIFY(!state->hasNotice());
         if (!line.isEmpty())
-            QVERIFY2(_log->lines("kiosk.gate").contains(line), qPrintable(_log->lines("kiosk.gate").join('\n')));
+            QVERIFY2(_gate->gateLines().contains(line), qPrintable(_gate->gateLines().join('\n')));
         // The controllers never heard of a read at a terminal without scanning.
         if (sent.isEmpty())
-            QVERIFY(_log->lines("kiosk.gate").filter(QRegularExpression("^(Gate pass|PortPass): ")).isEmpty());
+            QVERIFY(_gate->gateLines("Gate pass: ").isEmpty() && _gate->gateLines("PortPass: ").isEmpty());
     }
 
     // The entitled company's card at the in-gate kiosk opens the entrance arm: green
     // "Welcome" over the whole screen, in the overlay.
     void entitledCardOpensTheArm()
     {
-        _backend->on(cardPath, holder("Qorb Drayage", "QORB"));
+        _gate->backend.on(cardPath, holder("Qorb Drayage", "QORB"));
         GateScanListenerState *state = load();
         QVERIFY(state);
         read(newCard());
         QTRY_VERIFY(state->hasNotice());
         QCOMPARE(describe(state->notice()), describe(GateNotice::green, GateNoticeIcon::checkCircle, "Welcome",
                                                      "The entrance gate is opening - please drive in."));
-        QTRY_COMPARE(originatedChannel(*_exchange), QStringLiteral("PJSIP/KELM_507"));
-        QQuickItem *card = _h->find("gateNoticeCard");
+        QTRY_COMPARE(_gate->originatedChannel(), QStringLiteral("PJSIP/KELM_507"));
+        QQuickItem *card = _rig->find("gateNoticeCard");
         QVERIFY(card);
-        QCOMPARE(card->parentItem()->parentItem(), _h->find("gateScanOverlay"));
-        QCOMPARE(_h->find("gateScanOverlay")->parentItem(), _h->find("layer"));
+        QCOMPARE(card->parentItem()->parentItem(), _rig->find("gateScanOverlay"));
+        QCOMPARE(_rig->find("gateScanOverlay")->parentItem(), _rig->find("layer"));
         QCOMPARE(card->width(), 1600.0);
-        QCOMPARE(_h->find("gateNoticeMessage")->property("text").toString(),
+        QCOMPARE(_rig->find("gateNoticeMessage")->property("text").toString(),
                  QStringLiteral("The entrance gate is opening - please drive in."));
     }
 
     void armFailureTurnsGreenToAmber()
     {
-        _exchange->setOriginateOutcome(FakeExchange::OriginateOutcome::failure);
-        _backend->on(gatePath, validPass());
+        _gate->exchange.setOriginateOutcome(FakeExchange::OriginateOutcome::failure);
+        _gate->backend.on(gatePath, validPass());
         GateScanListenerState *state = load();
         QVERIFY(state);
         QStringList shown;
@@ -374,7 +342,7 @@ private Q_SLOTS:
         QTRY_COMPARE(noticeTitle(), QStringLiteral("Wrong kiosk"));
 
         _clock->advance(8000);
-        _backend->on(cardPath, holder("Harbourline Trucking", "HBT"));
+        _gate->backend.on(cardPath, holder("Harbourline Trucking", "HBT"));
         read(newCard());
         QTRY_COMPARE(noticeTitle(), QStringLiteral("Port Pass read"));
         _clock->advance(9999);
@@ -385,14 +353,12 @@ private Q_SLOTS:
 
         read(pass(newToken(), "OUT-GATE"));
         QTRY_COMPARE(noticeTitle(), QStringLiteral("Wrong kiosk"));
-        QTest::mouseClick(_h->window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-        QCOMPARE(_h->find("root")->property("tapsBelow").toInt(), 1);
+        _rig->tapAt(QPointF(20, 20));
+        QCOMPARE(_rig->find("root")->property("tapsBelow").toInt(), 1);
         QCOMPARE(noticeTitle(), QStringLiteral("Wrong kiosk"));
-        QQuickItem *ok = _h->find("gateNoticeOk");
-        QTest::mouseClick(_h->window(), Qt::LeftButton, Qt::NoModifier,
-                          ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+        QVERIFY(_rig->tap("gateNoticeOk"));
         QTRY_COMPARE(noticeTitle(), QString());
-        QCOMPARE(_h->find("root")->property("tapsBelow").toInt(), 1);
+        QCOMPARE(_rig->find("root")->property("tapsBelow").toInt(), 1);
         // Cleared by hand, its timer is gone too: a later notice gets its own 10 s.
         read(pass(newToken(), "OUT-GATE"));
         QTRY_COMPARE(noticeTitle(), QStringLiteral("Wrong kiosk"));
@@ -404,7 +370,7 @@ private Q_SLOTS:
     // controllers off; moving back connects them again.
     void terminalChangeDetaches()
     {
-        _backend->on(cardPath, holder("Harbourline Trucking", "HBT"));
+        _gate->backend.on(cardPath, holder("Harbourline Trucking", "HBT"));
         GateScanListenerState *state = load();
         QVERIFY(state);
         read(newCard());
@@ -414,12 +380,12 @@ private Q_SLOTS:
         QVERIFY(!state->scanning());
         QVERIFY(!state->hasNotice());
         QTRY_COMPARE(noticeTitle(), QString());
-        QCOMPARE(_h->find("gateDebugPanel")->property("terminal").toString(), QStringLiteral("Pellory"));
-        _backend->clearRequests();
+        QCOMPARE(_rig->find("gateDebugPanel")->property("terminal").toString(), QStringLiteral("Pellory"));
+        _gate->backend.clearRequests();
         read(newCard());
         read(pass(newToken()));
-        QTest::qWait(100);
-        QVERIFY(_backend->requests().isEmpty());
+        QVERIFY(_gate->idle());
+        QVERIFY(_gate->backend.requests().isEmpty());
         QVERIFY(!state->hasNotice());
 
         AppState::instance()->updateTerminal(QStringLiteral("Dunmarsh"));
@@ -432,29 +398,29 @@ private Q_SLOTS:
     // arm of a valid pass still opens.
     void lateAnswerAfterTheChooserHasGone()
     {
-        _backend->on(gatePath, validPass().delayed(150));
+        _gate->backend.on(gatePath, validPass().delayed(150));
         GateScanListenerState *state = load();
         QVERIFY(state);
         read(pass(newToken()));
-        QVERIFY(_backend->waitForRequests(1));
-        _h->find("place")->setProperty("active", false);
-        QTRY_VERIFY(!_h->find("gateScanListener"));
-        QTRY_COMPARE(originatedChannel(*_exchange), QStringLiteral("PJSIP/KELM_507"));
+        QVERIFY(_gate->backend.waitForRequests(1));
+        _rig->find("place")->setProperty("active", false);
+        QTRY_VERIFY(!_rig->find("gateScanListener"));
+        QTRY_COMPARE(_gate->originatedChannel(), QStringLiteral("PJSIP/KELM_507"));
         QTRY_VERIFY(!BarrierController::instance().isBusy());
-        QVERIFY(!_h->find("gateNoticeCard"));
-        QVERIFY(_h->find("layer")->childItems().isEmpty());
+        QVERIFY(!_rig->find("gateNoticeCard"));
+        QVERIFY(_rig->find("layer")->childItems().isEmpty());
     }
 
     // A chooser that goes away after a newer one has connected leaves the newer one its
     // answers.
     void olderListenerLeavesTheNewerOneConnected()
     {
-        _backend->on(cardPath, holder("Harbourline Trucking", "HBT"));
+        _gate->backend.on(cardPath, holder("Harbourline Trucking", "HBT"));
         QVERIFY(load());
-        _h->find("secondPlace")->setProperty("active", true);
-        QTRY_VERIFY(_h->find("secondPlace")->property("item").value<QQuickItem *>());
-        _h->find("place")->setProperty("active", false);
-        auto *second = _h->find("secondPlace")->property("item").value<QQuickItem *>();
+        _rig->find("secondPlace")->setProperty("active", true);
+        QTRY_VERIFY(_rig->find("secondPlace")->property("item").value<QQuickItem *>());
+        _rig->find("place")->setProperty("active", false);
+        auto *second = _rig->find("secondPlace")->property("item").value<QQuickItem *>();
         auto *state = second->property("state").value<GateScanListenerState *>();
         QTRY_VERIFY(state->overlay());
         read(newCard());
@@ -480,9 +446,9 @@ private Q_SLOTS:
         UpdateServiceScope update;
         ChooseServiceState::setClock(_clock.get());
         const auto restore = qScopeGuard([] { ChooseServiceState::setClock(nullptr); });
-        _backend->on(cardPath, holder("Harbourline Trucking", "HBT"));
-        _h = std::make_unique<QuickHarness>();
-        QVERIFY2(_h->loadItem(R"(
+        _gate->backend.on(cardPath, holder("Harbourline Trucking", "HBT"));
+        _rig = std::make_unique<ScreenRig>();
+        QVERIFY2(_rig->h.loadItem(R"(
             Item {
                 id: root
                 objectName: "root"
@@ -496,25 +462,22 @@ private Q_SLOTS:
                 }
                 Item { id: layer; objectName: "layer"; anchors.fill: parent; z: 5 }
             })"),
-                 qPrintable(_h->errors()));
-        QVERIFY(QTest::qWaitForWindowExposed(_h->window()));
-        auto *chooser = _h->find("chooseService")->property("state").value<ChooseServiceState *>();
+                 qPrintable(_rig->h.errors()));
+        QVERIFY(QTest::qWaitForWindowExposed(_rig->window()));
+        auto *chooser = _rig->find("chooseService")->property("state").value<ChooseServiceState *>();
         QVERIFY(chooser);
         QTRY_VERIFY(!chooser->fetching());
         if (view == "registration")
             chooser->_showDriverRegistration();
         else if (view == "reprint")
             chooser->_showPrintReceipts();
-        QTRY_COMPARE(bool(_h->find("scannerWedge")), view == "tiles");
+        QTRY_COMPARE(bool(_rig->find("scannerWedge")), view == "tiles");
         if (view == "tiles")
-            QTRY_VERIFY(_h->find<QQuickItem>("gateScanListener")
-                            ->property("state")
-                            .value<GateScanListenerState *>()
-                            ->overlay());
-        QQuickItem *field = _h->find("field");
+            QTRY_VERIFY(_rig->find("gateScanListener")->property("state").value<GateScanListenerState *>()->overlay());
+        QQuickItem *field = _rig->find("field");
         field->forceActiveFocus();
-        _backend->clearRequests();
-        _log->clear();
+        _gate->backend.clearRequests();
+        _gate->log.clear();
 
         const QString card = newCard();
         read(card);
@@ -522,14 +485,14 @@ private Q_SLOTS:
         if (view == "tiles") {
             // The read's Enter went no further; the lookup went out and its notice shows.
             QTRY_COMPARE(noticeTitle(), QStringLiteral("Port Pass read"));
-            QCOMPARE(_h->find("root")->property("accepted").toInt(), 0);
-            QCOMPARE(pathsOf(*_backend), QStringList{cardPath});
+            QCOMPARE(_rig->find("root")->property("accepted").toInt(), 0);
+            QCOMPARE(pathsOf(_gate->backend), QStringList{cardPath});
         } else {
-            QCOMPARE(_h->find("root")->property("accepted").toInt(), 1);
-            QTest::qWait(100);
-            QVERIFY(!pathsOf(*_backend).contains(cardPath));
-            QVERIFY(_log->lines("kiosk.gate").isEmpty());
-            QVERIFY(!_exchange->connectionCount());
+            QCOMPARE(_rig->find("root")->property("accepted").toInt(), 1);
+            QVERIFY(_gate->idle());
+            QVERIFY(!pathsOf(_gate->backend).contains(cardPath));
+            QVERIFY(_gate->gateLines().isEmpty());
+            QVERIFY(!_gate->exchange.connectionCount());
         }
     }
 
@@ -541,27 +504,27 @@ private Q_SLOTS:
         UpdateServiceScope update;
         ChooseServiceState::setClock(_clock.get());
         const auto restore = qScopeGuard([] { ChooseServiceState::setClock(nullptr); });
-        _backend->on(cardPath, holder("Harbourline Trucking", "HBT"));
-        _h = std::make_unique<QuickHarness>();
-        QVERIFY2(_h->loadWindow(), qPrintable(_h->errors()));
-        QVERIFY(QTest::qWaitForWindowExposed(_h->window()));
-        QTRY_VERIFY(_h->find("gateScanListener"));
-        auto *state = _h->find("gateScanListener")->property("state").value<GateScanListenerState *>();
-        QTRY_COMPARE(state->overlay(), _h->find("appOverlay"));
+        _gate->backend.on(cardPath, holder("Harbourline Trucking", "HBT"));
+        _rig = std::make_unique<ScreenRig>();
+        QVERIFY2(_rig->h.loadWindow(), qPrintable(_rig->h.errors()));
+        QVERIFY(QTest::qWaitForWindowExposed(_rig->window()));
+        QTRY_VERIFY(_rig->find("gateScanListener"));
+        auto *state = _rig->find("gateScanListener")->property("state").value<GateScanListenerState *>();
+        QTRY_COMPARE(state->overlay(), _rig->find("appOverlay"));
         // The busy scrim of the chooser's list refresh lies above everything: let it go.
         QTRY_VERIFY(!LoadingOverlay::instance()->busy() && !update.service->isBusy());
 
         read(newCard());
         QTRY_COMPARE(noticeTitle(), QStringLiteral("Port Pass read"));
-        QQuickItem *card = _h->find("gateNoticeCard");
-        const QRectF covered = card->mapRectToItem(_h->find("myApp"), QRectF(0, 0, card->width(), card->height()));
+        QQuickItem *card = _rig->find("gateNoticeCard");
+        const QRectF covered = card->mapRectToItem(_rig->find("myApp"), QRectF(0, 0, card->width(), card->height()));
         QCOMPARE(covered, QRectF(0, 0, 1600, 900));
-        QVERIFY(_h->find("appOverlay")->z() > _h->find("navigationHelper")->z());
+        QVERIFY(_rig->find("appOverlay")->z() > _rig->find("navigationHelper")->z());
         // Drawn: the card's blue frame on top of the chooser.
-        QVERIFY(_h->waitForFrame());
-        const QImage image = _h->grab();
+        QVERIFY(_rig->h.waitForFrame());
+        const QImage image = _rig->h.grab();
         Screenshot::save(image, QStringLiteral("gate_notice_over_chooser"));
-        QQuickItem *frame = _h->find("gateNoticeFrame");
+        QQuickItem *frame = _rig->find("gateNoticeFrame");
         const QPointF edge = frame->mapToScene(QPointF(1, frame->height() / 2));
         QVERIFY(Screenshot::containsColor(image, QRect(edge.toPoint() - QPoint(2, 2), QSize(5, 5)),
                                           QColor(GateNotice::blue)));
@@ -570,10 +533,10 @@ private Q_SLOTS:
 private:
     GateScanListenerState *load()
     {
-        _h = std::make_unique<QuickHarness>();
-        if (!_h->loadItem(kScene) || !QTest::qWaitForWindowExposed(_h->window()))
+        _rig = std::make_unique<ScreenRig>();
+        if (!_rig->h.loadItem(kScene) || !QTest::qWaitForWindowExposed(_rig->window()))
             return nullptr;
-        QQuickItem *listener = _h->find("gateScanListener");
+        QQuickItem *listener = _rig->find("gateScanListener");
         auto *state = listener ? listener->property("state").value<GateScanListenerState *>() : nullptr;
         // Notices show once the overlay is found, after the first frame.
         if (!state || !QTest::qWaitFor([state] { return state->overlay() != nullptr; }, 3000))
@@ -584,23 +547,20 @@ private:
     // A scanner read: the characters in one burst (no time passes on the clock), then Enter.
     void read(const QString &text)
     {
-        Typing::type(_h->window(), text);
-        QTest::keyClick(_h->window(), Qt::Key_Return);
+        Typing::type(_rig->window(), text);
+        QTest::keyClick(_rig->window(), Qt::Key_Return);
     }
 
     // The title of the notice card on screen, empty without one.
     QString noticeTitle() const
     {
-        QQuickItem *title = _h ? _h->find("gateNoticeTitle") : nullptr;
+        QQuickItem *title = _rig ? _rig->find("gateNoticeTitle") : nullptr;
         return title && title->isVisible() ? title->property("text").toString() : QString();
     }
 
-    std::unique_ptr<LogCapture> _log;
-    std::unique_ptr<FakeBackend> _backend;
-    std::unique_ptr<BackendScope> _scope;
-    std::unique_ptr<FakeExchange> _exchange;
+    std::unique_ptr<GateFixture> _gate;
     std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<QuickHarness> _h;
+    std::unique_ptr<ScreenRig> _rig;
 };
 
 QTEST_MAIN(TestGateScanListener)

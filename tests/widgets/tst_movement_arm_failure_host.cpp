@@ -3,15 +3,16 @@
 #include "barrier_controller.h"
 #include "dialog_host.h"
 #include "fake_exchange.h"
+#include "fake_idle.h"
 #include "fonts.h"
 #include "gate_arm_on_movement_complete.h"
+#include "gate_fixture.h"
 #include "kiosk_identity.h"
 #include "loading_overlay.h"
 #include "movement_arm_failure_host.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
+#include "screenshot.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -27,18 +28,10 @@ const QString entering =
 const QString leaving =
     QStringLiteral("Your out-gate is recorded, but the exit gate did not open. Please see the gate attendant.");
 
-void setRole(KioskRole role)
-{
-    KioskIdentity identity;
-    identity.role = role;
-    identity.reason = QStringLiteral("matched in a test");
-    KioskIdentity::currentListenable()->setValue(identity);
-}
-
 // A movement of this kiosk's own gate, which the exchange as set up does not let open.
 void failedMovement(KioskRole role)
 {
-    setRole(role);
+    GateFixture::setRole(role);
     GateArmOnMovementComplete::notify(role == KioskRole::ingate ? "IN-GATE" : "OUTGATE", "DUNMARSH");
 }
 
@@ -64,11 +57,6 @@ QQuickItem *child(QQuickItem *under, const QString &objectName)
     return found.value(0);
 }
 
-void tapCentre(QQuickWindow *window, QQuickItem *item)
-{
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
 } // namespace
 
 class TestMovementArmFailureHost : public QObject
@@ -98,8 +86,7 @@ void TestMovementArmFailureHost::cleanup()
 {
     QTRY_VERIFY(!BarrierController::instance().isBusy());
     GateArmOnMovementComplete::clearFailure();
-    DialogHost::instance()->closeAll();
-    LoadingOverlay::instance()->dismiss();
+    ScreenRig::resetSingletons();
     KioskIdentity::currentListenable()->setValue(KioskIdentity::unresolved());
 }
 
@@ -126,12 +113,11 @@ void TestMovementArmFailureHost::noticeCoversEveryLayerUntilOk()
         fake->rejectLogins();
         BarrierCredentials::setCurrent(fake->credentials(QStringLiteral("secret-7731"), QStringLiteral("w5#w")));
     }
-    QuickHarness h;
-    QQuickWindow *window = h.loadWindow();
-    QVERIFY2(window, qPrintable(h.errors()));
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ScreenRig rig;
+    QVERIFY2(rig.loadWindow(), qPrintable(rig.h.errors()));
+    QQuickWindow *window = rig.window();
 
-    QQmlComponent dialog(&h.engine());
+    QQmlComponent dialog(&rig.h.engine());
     dialog.setData(R"(
         import QtQuick
         Item {
@@ -149,7 +135,7 @@ void TestMovementArmFailureHost::noticeCoversEveryLayerUntilOk()
     if (dialogAndOverlay) {
         DialogHost::instance()->openComponent(&dialog, {}, DialogHost::NoticeLayer);
         LoadingOverlay::instance()->show(QStringLiteral("Submitting"));
-        QTRY_VERIFY(h.find<QQuickItem>(QStringLiteral("testDialog")));
+        QTRY_VERIFY(rig.find(QStringLiteral("testDialog")));
     }
     QVERIFY(visibleCards(window).isEmpty());
 
@@ -160,39 +146,37 @@ void TestMovementArmFailureHost::noticeCoversEveryLayerUntilOk()
     QCOMPARE(child(card, "gateNoticeMessage")->property("text").toString(), message);
     QCOMPARE(child(card, "gateNoticeMessage")->property("font").value<QFont>().pixelSize(), 26);
     QCOMPARE(child(card, "gateNoticeOk")->property("color").value<QColor>(), QColor(0xFFDA860A));
-    h.waitForFrame();
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    h.grab().save(dir + QStringLiteral("/movement_recorded_") +
-                  QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z]+"), "_") + ".png");
+    QVERIFY(rig.h.waitForFrame());
+    Screenshot::save(rig.h.grab(),
+                     QStringLiteral("movement_recorded_") +
+                         QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z]+"), "_"));
 
     // "OK" is reached through every layer below the notice, and clears it.
-    tapCentre(window, child(card, "gateNoticeOk"));
+    QVERIFY(rig.tap(child(card, "gateNoticeOk")));
     QVERIFY(!GateArmOnMovementComplete::lastFailure()->value());
     QTRY_VERIFY(visibleCards(window).isEmpty());
     if (dialogAndOverlay) {
-        QCOMPARE(h.find<QQuickItem>(QStringLiteral("testDialog"))->property("taps").toInt(), 0);
+        QCOMPARE(rig.find(QStringLiteral("testDialog"))->property("taps").toInt(), 0);
         QVERIFY(LoadingOverlay::instance()->busy());
     }
 }
 
 void TestMovementArmFailureHost::twoFailuresShowOneNotice()
 {
-    QuickHarness h;
-    QQuickWindow *window = h.loadWindow();
-    QVERIFY2(window, qPrintable(h.errors()));
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ScreenRig rig;
+    QVERIFY2(rig.loadWindow(), qPrintable(rig.h.errors()));
+    QQuickWindow *window = rig.window();
 
     failedMovement(KioskRole::ingate);
     QTRY_COMPARE(visibleCards(window).size(), 1);
     failedMovement(KioskRole::outgate);
-    QTest::qWait(20);
+    QVERIFY(FakeIdle::wait(nullptr));
     const QList<QQuickItem *> cards = visibleCards(window);
     QCOMPARE(cards.size(), 1);
     // The later failure is the one shown.
     QTRY_COMPARE(child(cards.first(), "gateNoticeMessage")->property("text").toString(), leaving);
 
-    tapCentre(window, child(cards.first(), "gateNoticeOk"));
+    QVERIFY(rig.tap(child(cards.first(), "gateNoticeOk")));
     QTRY_VERIFY(visibleCards(window).isEmpty());
     QVERIFY(!GateArmOnMovementComplete::lastFailure()->value());
 }

@@ -2,10 +2,9 @@
 // step line and the styled buttons.
 #include "app_state.h"
 #include "button_styles.h"
-#include "dialog_host.h"
 #include "fonts.h"
 #include "progress_bar.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 #include "screenshot.h"
 #include "translations.h"
 
@@ -16,12 +15,6 @@
 Q_DECLARE_METATYPE(ButtonStyle)
 
 namespace {
-
-void tap(QuickHarness &h, QQuickItem *item)
-{
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, centre);
-}
 
 QRect sceneRect(QQuickItem *item)
 {
@@ -41,16 +34,12 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
     }
 
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        AppState::instance()->resetState();
-        AppState::instance()->updatePageInfo(0);
-    }
+    void cleanup() { ScreenRig::resetSingletons(); }
 
     void header()
     {
-        QuickHarness h;
+        ScreenRig rig;
+        QuickHarness &h = rig.h;
         QVERIFY2(h.loadItem(R"(
             Rectangle { width: 800; height: 200; color: "white"
                 HeaderWidget { x: 20; y: 20; title: Translations.getTranslation("choose_a_service", "Punjabi"); underlineWidth: 175 }
@@ -73,7 +62,7 @@ private Q_SLOTS:
         Screenshot::save(image, "header_punjabi");
         QVERIFY(Screenshot::containsColor(image, sceneRect(bar), QColor(0xFFBB101E), 4));
         // The Gurmukhi title draws ink.
-        QVERIFY(Screenshot::containsColor(image, sceneRect(title), Qt::black, 60));
+        QVERIFY(Screenshot::containsInk(image, sceneRect(title), Qt::black, Qt::white));
     }
 
     void pill_data()
@@ -108,7 +97,8 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QString, caption);
         QFETCH(bool, choice);
-        QuickHarness h;
+        ScreenRig rig;
+        QuickHarness &h = rig.h;
         QQuickItem *root = h.loadItem(R"(
             Rectangle { width: 800; height: 400; color: "#BD1826"
                 property alias pill: pill
@@ -136,18 +126,17 @@ private Q_SLOTS:
         Screenshot::save(image, QStringLiteral("pill_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         QVERIFY(Screenshot::containsColor(image, sceneRect(body), QColor(0xFF88101A), 4));
 
-        tap(h, body);
+        QVERIFY(rig.tap(body));
         if (!choice) {
             QVERIFY(!h.find("pickList"));
             return;
         }
-        QVERIFY(QTest::qWaitFor([&h] { return h.find("pickRow_2") != nullptr; }, 3000));
+        QVERIFY(rig.shows("pickRow_2"));
         QCOMPARE(h.find("pickRow_1")->property("label").toString(), QString("Punjabi"));
-        QVERIFY(h.waitForFrame());
         Screenshot::save(h.grab(), "pill_options_open");
-        tap(h, h.find("pickRow_1"));
+        QVERIFY(rig.tap(h.find("pickRow_1")));
         QCOMPARE(root->property("chosen").toStringList(), QStringList{"Punjabi"});
-        QVERIFY(QTest::qWaitFor([&h] { return !h.find("pickList"); }, 3000));
+        QVERIFY(rig.gone("pickList"));
     }
 
     void stepCount_data()
@@ -177,7 +166,8 @@ private Q_SLOTS:
 
     void progressLine()
     {
-        QuickHarness h;
+        ScreenRig rig;
+        QuickHarness &h = rig.h;
         QQuickItem *root = h.loadItem(R"(
             Rectangle { width: 1200; height: 300; color: "white"
                 property int continued: 0
@@ -212,9 +202,9 @@ private Q_SLOTS:
         Screenshot::save(image, "progress_line_punjabi");
         QVERIFY(Screenshot::containsColor(image, sceneRect(fill), QColor(0xFFBD1826), 4));
 
-        tap(h, next);
-        tap(h, previous);
-        tap(h, previous);
+        QVERIFY(rig.tap(next));
+        QVERIFY(rig.tap(previous));
+        QVERIFY(rig.tap(previous));
         QCOMPARE(root->property("continued").toInt(), 1);
         QCOMPARE(root->property("previous").toInt(), 2);
     }
@@ -236,7 +226,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, style);
         QFETCH(ButtonStyle, expected);
-        QuickHarness h;
+        ScreenRig rig;
+        QuickHarness &h = rig.h;
         QVERIFY2(h.loadItem("Rectangle { width: 600; height: 200; color: \"#F4F4F4\"\n"
                             "KioskButton { objectName: \"button\"; x: 40; y: 40; text: \"Print Receipts\"; "
                             "buttonStyle: " +
@@ -261,8 +252,8 @@ private Q_SLOTS:
         if (expected.borderWidth > 0)
             QVERIFY(Screenshot::containsColor(image, QRect(face.left(), face.center().y(), 2, 1), expected.borderColor,
                                               40));
-        QVERIFY(Screenshot::containsColor(image, face.adjusted(int(expected.paddingLeft), 4, -4, -4),
-                                          expected.textColor, 40));
+        QVERIFY(Screenshot::containsInk(image, face.adjusted(int(expected.paddingLeft), 4, -4, -4), expected.textColor,
+                                        expected.fill));
     }
 };
 

@@ -1,8 +1,7 @@
 // The searchable drop-down: which entries match, when the pick list shows, and choosing
 // one in a real window.
-#include "dialog_host.h"
 #include "fonts.h"
-#include "quick_harness.h"
+#include "screen_rig.h"
 #include "screenshot.h"
 #include "searchable_dropdown.h"
 #include "typing.h"
@@ -40,19 +39,17 @@ Rectangle {
     DialogHostView { anchors.fill: parent; z: 10 }
 })";
 
-struct DropdownPage
+struct DropdownPage : ScreenRig
 {
-    QuickHarness h;
     QQuickItem *root = nullptr;
     QQuickItem *input = nullptr;
 
     bool load()
     {
-        root = h.loadItem(pageQml, {1000, 700});
-        input = h.find("kioskTextInput");
-        return root && input && h.waitForFrame();
+        root = loadItem(pageQml, {1000, 700});
+        input = find("kioskTextInput");
+        return root && input;
     }
-    ~DropdownPage() { DialogHost::instance()->closeAll(); }
 
     QStringList rows()
     {
@@ -60,11 +57,6 @@ struct DropdownPage
         for (int i = 0; auto *row = h.find(QStringLiteral("pickRow_%1").arg(i)); ++i)
             out << row->property("label").toString();
         return out;
-    }
-    void tap(QQuickItem *item)
-    {
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, centre);
     }
 };
 
@@ -76,7 +68,7 @@ class TestSearchableDropdown : public QObject
 
 private Q_SLOTS:
     void initTestCase() { Fonts::install(); }
-    void cleanup() { DialogHost::instance()->closeAll(); }
+    void cleanup() { ScreenRig::resetSingletons(); }
 
     void matching_data()
     {
@@ -142,7 +134,7 @@ private Q_SLOTS:
     {
         DropdownPage p;
         QVERIFY2(p.load(), qPrintable(p.h.errors()));
-        QVERIFY(!p.h.find("pickList"));
+        QVERIFY(!p.find("pickList"));
 
         // Coming into the empty field offers every company.
         p.tap(p.input);
@@ -157,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&p] { return p.rows() == QStringList{"Pacific Hauling"}; }, 3000));
 
         // The list lies under the field, over what is below it.
-        auto *box = p.h.find("pickListBox");
+        auto *box = p.find("pickListBox");
         QVERIFY(box);
         const QRectF boxRect = box->mapRectToScene(box->boundingRect());
         const QRectF fieldRect = p.input->mapRectToScene(p.input->boundingRect());
@@ -169,16 +161,16 @@ private Q_SLOTS:
         // The grey block below the field is covered by the white list.
         QVERIFY(!Screenshot::containsColor(image, boxRect.adjusted(4, 4, -4, -4).toRect(), QColor("#EEEEEE"), 0));
 
-        p.tap(p.h.find("pickRow_0"));
+        p.tap(p.find("pickRow_0"));
         QCOMPARE(p.input->property("text").toString(), QString("Pacific Hauling"));
         const QVariantMap chosen = p.root->property("chosen").toMap();
         QCOMPARE(chosen.value("companyCode").toString(), QString("PHL"));
-        QVERIFY(QTest::qWaitFor([&p] { return !p.h.find("pickList"); }, 3000));
+        QVERIFY(p.gone("pickList"));
         QCOMPARE(p.h.window()->activeFocusItem(), p.input);
 
         // The clear button is the caller's: here it empties the field, and the list offers
         // all again once the driver types.
-        auto *clear = p.h.find("dropdownClear");
+        auto *clear = p.find("dropdownClear");
         QVERIFY(clear && clear->isVisible());
         p.tap(clear);
         QCOMPARE(p.root->property("clears").toInt(), 1);
@@ -188,8 +180,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&p, &withA] { return p.rows() == withA; }, 3000));
 
         // A tap beside the list shuts it and the field keeps its text.
-        QTest::mouseClick(p.h.window(), Qt::LeftButton, Qt::NoModifier, QPoint(900, 650));
-        QVERIFY(QTest::qWaitFor([&p] { return !p.h.find("pickList"); }, 3000));
+        p.tapAt(QPointF(900, 650));
+        QVERIFY(p.gone("pickList"));
         QCOMPARE(p.input->property("text").toString(), QString("a"));
     }
 };

@@ -1,9 +1,11 @@
 // The local backend simulator.
 #include "simulator.h"
 
+#include <QDateTime>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTextStream>
 
@@ -31,6 +33,40 @@ QJsonObject find(const QJsonArray &list, const QStringList &keys, const QString 
             if (sameText(v.toObject().value(k), number))
                 return v.toObject();
     return {};
+}
+
+// A one-page receipt for an equipment number, written as PDF by hand (the simulator has
+// no GUI library): a 3-inch page with the standard Helvetica font, which needs no file.
+QByteArray receiptPdf(const QByteArray &number)
+{
+    const QByteArray when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")).toLatin1();
+    const QByteArray content = "0.08 0.24 0.78 rg 18 380 180 34 re f\n"
+                               "BT 1 1 1 rg /F1 14 Tf 30 392 Td (Gate receipt) Tj ET\n"
+                               "BT 0 0 0 rg /F1 11 Tf 18 350 Td (Equipment " +
+                               number + ") Tj 0 -18 Td (" + when +
+                               ") Tj 0 -18 Td (Sample terminal) Tj ET\n"
+                               "0 0 0 rg 18 250 180 1 re f\n";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 216 432] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+    };
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
 }
 
 const char *methodName(QHttpServerRequest::Method m)
@@ -61,6 +97,19 @@ bool BackendSimulator::handleRequest(const QHttpServerRequest &request, QTcpSock
     QString path = request.url().path();
     if (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);
+
+    // Receipt documents are fetched as the backend names them: a plain GET without the
+    // credential. "Receipts/<equipment number>.pdf".
+    static const QRegularExpression receipt(
+        QRegularExpression::anchoredPattern(QStringLiteral("Receipts/([A-Za-z0-9-]{1,20})\\.pdf")));
+    if (const QRegularExpressionMatch m = receipt.match(path);
+        m.hasMatch() && request.method() == QHttpServerRequest::Method::Get) {
+        QTextStream(stdout) << method << ' ' << path << " -> 200" << Qt::endl;
+        makeResponder(request, socket)
+            .write(receiptPdf(m.captured(1).toUpper().toLatin1()), "application/pdf",
+                   QHttpServerResponder::StatusCode::Ok);
+        return true;
+    }
 
     Answer a;
     if (!_token.isEmpty() && request.value("Authorization") != "Bearer " + _token.toUtf8()) {

@@ -97,5 +97,6 @@ QCoro::Task<CommandRun> SystemCommandRunner::run(QString program, QStringList ar
     outcome.ended = true;
     outcome.exitCode = process->exitCode();
     outcome.standardOutput = QString::fromLocal8Bit(process->readAllStandardOutput());
+    outcome.standardError = QString::fromLocal8Bit(process->readAllStandardError());
     co_return outcome;
 }

@@ -1,4 +1,4 @@
-// Runs the system commands that list the network adapters: started by full path only,
+// Runs system commands (the network adapter listings, the print command): started by full path only,
 // killed when they outlive their time limit. Tests put recorded outputs in its place.
 #pragma once
 
@@ -14,6 +14,7 @@ struct CommandRun
     bool ended = false;
     int exitCode = -1;
     QString standardOutput;
+    QString standardError;
     QString error; // why it did not end, when it did not
 };
 

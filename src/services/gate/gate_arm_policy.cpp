@@ -2,6 +2,7 @@
 #include "gate_arm_policy.h"
 
 #include "gate_messages.h"
+#include "visit_codes.h"
 
 #include <QRegularExpression>
 
@@ -75,9 +76,9 @@ std::optional<KioskRole> GateArmPolicy::ownerOfMovement(const QString &movementT
     const QString type = CompletedMovement::norm(movementType);
     if (yardMovePattern().match(type).hasMatch() || turnAroundPattern().match(type).hasMatch())
         return std::nullopt;
-    if (type == QLatin1String("INGATE") || type == QLatin1String("IN-GATE"))
+    if (type == QLatin1String("INGATE") || type == movementTypeCode(MovementType::inGate))
         return KioskRole::ingate;
-    if (type == QLatin1String("OUTGATE") || type == QLatin1String("OUT-GATE"))
+    if (type == QLatin1String("OUTGATE") || type == movementTypeCode(MovementType::outGate))
         return KioskRole::outgate;
     return std::nullopt;
 }

@@ -2,10 +2,8 @@
 // kiosk's own movements open its arm without making the caller wait, other movements
 // make no call, and an arm that does not open is published as a failure.
 #include "barrier_controller.h"
-#include "fake_exchange.h"
 #include "gate_arm_on_movement_complete.h"
-#include "kiosk_identity.h"
-#include "log_capture.h"
+#include "gate_fixture.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -21,27 +19,6 @@ namespace {
 const QString secret = QStringLiteral("arm-secret-canary-5521");
 const QString toneCode = QStringLiteral("w7#w");
 const QString terminal = QStringLiteral("DUNMARSH");
-
-void setRole(KioskRole role)
-{
-    KioskIdentity identity;
-    identity.role = role;
-    identity.reason =
-        role == KioskRole::none ? QStringLiteral("no kiosk addresses configured") : QStringLiteral("matched in a test");
-    KioskIdentity::currentListenable()->setValue(identity);
-}
-
-QStringList movementLines(const LogCapture &log)
-{
-    return log.lines(QStringLiteral("kiosk.gate")).filter(QRegularExpression(QStringLiteral("^Movement arm: ")));
-}
-
-QString originatedChannel(const FakeExchange &fake)
-{
-    const QStringList names = fake.actionNames();
-    const int i = int(names.indexOf(QStringLiteral("Originate")));
-    return i < 0 ? QString() : fake.actionValue(i, QStringLiteral("Channel"));
-}
 } // namespace
 
 class TestGateArmOnMovementComplete : public QObject
@@ -71,8 +48,6 @@ void TestGateArmOnMovementComplete::cleanup()
     // The next test needs the controller free and no failure left over.
     QTRY_VERIFY(!BarrierController::instance().isBusy());
     GateArmOnMovementComplete::clearFailure();
-    BarrierCredentials::clearCurrent();
-    KioskIdentity::currentListenable()->setValue(KioskIdentity::unresolved());
 }
 
 void TestGateArmOnMovementComplete::ownMovementOpensTheArm_data()
@@ -122,24 +97,21 @@ void TestGateArmOnMovementComplete::ownMovementOpensTheArm()
     QFETCH(KioskRole, role);
     QFETCH(QString, channel);
     QFETCH(QStringList, lines);
-    LogCapture log;
-    FakeExchange fake;
-    fake.setAccount(QStringLiteral("arm_controller"), secret);
-    BarrierCredentials::setCurrent(fake.credentials(secret, toneCode));
-    setRole(role);
+    GateFixture gate(secret, toneCode, role);
+    gate.exchange.setAccount(QStringLiteral("arm_controller"), secret);
     QSignalSpy failures(GateArmOnMovementComplete::lastFailure(), &MovementArmFailureListenable::changed);
 
     GateArmOnMovementComplete::notify(type, terminal, {from, to, inTransit});
     // Back before the exchange has even seen the connection: the caller never waits.
     QVERIFY(BarrierController::instance().isBusy());
-    QCOMPARE(fake.connectionCount(), 0);
-    QCOMPARE(movementLines(log), lines.mid(0, 1));
+    QCOMPARE(gate.exchange.connectionCount(), 0);
+    QCOMPARE(gate.gateLines(QStringLiteral("Movement arm: ")), lines.mid(0, 1));
 
-    QTRY_COMPARE(movementLines(log), lines);
-    QCOMPARE(originatedChannel(fake), channel);
+    QTRY_COMPARE(gate.gateLines(QStringLiteral("Movement arm: ")), lines);
+    QCOMPARE(gate.originatedChannel(), channel);
     QCOMPARE(failures.count(), 0);
     QVERIFY(!GateArmOnMovementComplete::lastFailure()->value());
-    QCOMPARE(log.leaked({secret, toneCode}), QString());
+    QCOMPARE(gate.finish(), QString());
 }
 
 void TestGateArmOnMovementComplete::otherMovementsMakeNoCall_data()
@@ -175,18 +147,15 @@ void TestGateArmOnMovementComplete::otherMovementsMakeNoCall()
     QFETCH(bool, inTransit);
     QFETCH(KioskRole, role);
     QFETCH(QString, line);
-    LogCapture log;
-    FakeExchange fake;
-    BarrierCredentials::setCurrent(fake.credentials(secret, toneCode));
-    setRole(role);
+    GateFixture gate(secret, toneCode, role);
     QSignalSpy failures(GateArmOnMovementComplete::lastFailure(), &MovementArmFailureListenable::changed);
 
     GateArmOnMovementComplete::notify(type, yard, {.fromLocation = from, .isInTransit = inTransit});
     QVERIFY(!BarrierController::instance().isBusy());
-    QTest::qWait(50);
-    QCOMPARE(fake.connectionCount(), 0);
-    QCOMPARE(movementLines(log), QStringList{line});
-    QVERIFY(!log.contains(QStringLiteral("Barrier: ")));
+    QVERIFY(gate.idle());
+    QCOMPARE(gate.exchange.connectionCount(), 0);
+    QCOMPARE(gate.gateLines(QStringLiteral("Movement arm: ")), QStringList{line});
+    QVERIFY(!gate.log.contains(QStringLiteral("Barrier: ")));
     // The driver is told nothing.
     QCOMPARE(failures.count(), 0);
 }
@@ -227,20 +196,18 @@ void TestGateArmOnMovementComplete::armThatDoesNotOpenIsPublished()
     QFETCH(KioskRole, role);
     QFETCH(GateDirection, direction);
     QFETCH(QString, line);
-    LogCapture log;
-    FakeExchange fake;
-    BarrierCredentials credentials = fake.credentials(secret, toneCode);
-    setup(fake, credentials);
+    GateFixture gate(secret, toneCode, role);
+    BarrierCredentials credentials = gate.exchange.credentials(secret, toneCode);
+    setup(gate.exchange, credentials);
     BarrierCredentials::setCurrent(credentials);
-    setRole(role);
     QSignalSpy failures(GateArmOnMovementComplete::lastFailure(), &MovementArmFailureListenable::changed);
 
     GateArmOnMovementComplete::notify(role == KioskRole::ingate ? "IN-GATE" : "OUT-GATE", terminal);
     QTRY_VERIFY(GateArmOnMovementComplete::lastFailure()->value().has_value());
     QCOMPARE(GateArmOnMovementComplete::lastFailure()->value()->direction, direction);
     QCOMPARE(failures.count(), 1);
-    QCOMPARE(movementLines(log).value(1), line);
-    QCOMPARE(log.leaked({secret, toneCode}), QString());
+    QCOMPARE(gate.gateLines(QStringLiteral("Movement arm: ")).value(1), line);
+    QCOMPARE(gate.finish(), QString());
 
     // Only the driver clears it.
     GateArmOnMovementComplete::clearFailure();
@@ -250,24 +217,21 @@ void TestGateArmOnMovementComplete::armThatDoesNotOpenIsPublished()
 
 void TestGateArmOnMovementComplete::secondMovementWhileTheFirstCallRuns()
 {
-    LogCapture log;
-    FakeExchange fake;
-    fake.setDelay(FakeExchange::Reply::originateEvent, 150);
-    BarrierCredentials::setCurrent(fake.credentials(secret, toneCode));
-    setRole(KioskRole::ingate);
+    GateFixture gate(secret, toneCode);
+    gate.exchange.setDelay(FakeExchange::Reply::originateEvent, 150);
     QSignalSpy failures(GateArmOnMovementComplete::lastFailure(), &MovementArmFailureListenable::changed);
 
     GateArmOnMovementComplete::notify("IN-GATE", terminal);
-    QTRY_VERIFY(fake.actionNames().contains(QStringLiteral("Originate")));
+    QTRY_VERIFY(gate.exchange.actionNames().contains(QStringLiteral("Originate")));
     GateArmOnMovementComplete::notify("INGATE", terminal);
     // The second call is refused at once and ends in the notice; the first goes on.
     QCOMPARE(failures.count(), 1);
     QCOMPARE(GateArmOnMovementComplete::lastFailure()->value()->direction, GateDirection::entering);
-    QVERIFY(log.contains(
+    QVERIFY(gate.log.contains(
         QStringLiteral("Movement arm: Entrance ZUN Arm: failed - A barrier call is already in progress.")));
 
-    QTRY_VERIFY(log.contains(QStringLiteral("Movement arm: Entrance ZUN Arm open command sent")));
-    QCOMPARE(fake.connectionCount(), 1);
+    QTRY_VERIFY(gate.log.contains(QStringLiteral("Movement arm: Entrance ZUN Arm open command sent")));
+    QCOMPARE(gate.exchange.connectionCount(), 1);
     // A later success does not take the notice away.
     QVERIFY(GateArmOnMovementComplete::lastFailure()->value().has_value());
     QCOMPARE(failures.count(), 1);

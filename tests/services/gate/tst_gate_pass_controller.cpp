@@ -3,13 +3,10 @@
 // when the arm moves, and what each cache keeps quiet.
 #include "barrier_controller.h"
 #include "clock.h"
-#include "fake_backend.h"
-#include "fake_exchange.h"
 #include "gate_backend.h"
+#include "gate_fixture.h"
 #include "gate_pass_controller.h"
 #include "json_util.h"
-#include "kiosk_identity.h"
-#include "log_capture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,21 +40,6 @@ FakeResponse answer(const char *data)
 {
     return FakeResponse::json(QJsonObject{{"success", true}, {"data", js(data)}});
 }
-
-void setRole(KioskRole role)
-{
-    KioskIdentity identity;
-    identity.role = role;
-    identity.reason =
-        role == KioskRole::none ? QStringLiteral("no kiosk addresses configured") : QStringLiteral("matched in a test");
-    KioskIdentity::currentListenable()->setValue(identity);
-}
-
-QString originatedChannel(const FakeExchange &fake)
-{
-    const int i = int(fake.actionNames().indexOf(QStringLiteral("Originate")));
-    return i < 0 ? QString() : fake.actionValue(i, QStringLiteral("Channel"));
-}
 } // namespace
 
 class TestGatePassController : public QObject
@@ -85,10 +67,7 @@ private:
     QCoro::Task<> submit(const QString &text) { return _controller->submit(text); }
     void read(const QString &text) { QCoro::waitFor(submit(text)); }
 
-    std::unique_ptr<LogCapture> _log;
-    std::unique_ptr<FakeBackend> _backend;
-    std::unique_ptr<BackendScope> _scope;
-    std::unique_ptr<FakeExchange> _exchange;
+    std::unique_ptr<GateFixture> _gate;
     std::unique_ptr<ManualClock> _clock;
     std::unique_ptr<GatePassController> _controller;
     QList<GatePassOutcome> _outcomes;
@@ -102,12 +81,7 @@ void TestGatePassController::initTestCase()
 
 void TestGatePassController::init()
 {
-    _log = std::make_unique<LogCapture>();
-    _backend = std::make_unique<FakeBackend>();
-    _scope = std::make_unique<BackendScope>(*_backend);
-    _exchange = std::make_unique<FakeExchange>();
-    BarrierCredentials::setCurrent(_exchange->credentials(secret, toneCode));
-    BarrierController::instance().setClientWaits(std::chrono::milliseconds(300), std::chrono::milliseconds(600));
+    _gate = std::make_unique<GateFixture>(secret, toneCode);
     _clock = std::make_unique<ManualClock>();
     _controller = std::make_unique<GatePassController>(_clock.get());
     _controller->setTerminal(QStringLiteral("DUNMARSH"));
@@ -115,22 +89,15 @@ void TestGatePassController::init()
     _barrierFailures.clear();
     _controller->setOnResult([this](const GatePassOutcome &o) { _outcomes << o; });
     _controller->setOnBarrierFailure([this](const BarrierResult &r) { _barrierFailures << r; });
-    setRole(KioskRole::ingate);
 }
 
 void TestGatePassController::cleanup()
 {
-    QTRY_VERIFY(!BarrierController::instance().isBusy());
-    _controller.reset();
-    GateBackend::setDeadlineMs(0);
-    BarrierCredentials::clearCurrent();
-    KioskIdentity::currentListenable()->setValue(KioskIdentity::unresolved());
-    _exchange.reset();
-    _scope.reset();
-    _backend.reset();
     // No secret of the backend or the exchange in any line, whatever the test did.
-    QCOMPARE(_log->leaked({BackendScope::credential, secret, toneCode}), QString());
-    _log.reset();
+    const QString problem = _gate->finish();
+    _controller.reset();
+    _gate.reset();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestGatePassController::validPassOpensTheArm_data()
@@ -157,9 +124,9 @@ void TestGatePassController::validPassOpensTheArm()
     QFETCH(QString, terminal);
     QFETCH(QString, sentYard);
     QFETCH(QString, channel);
-    setRole(role);
+    GateFixture::setRole(role);
     _controller->setTerminal(terminal);
-    _backend->on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
+    _gate->backend.on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
     bool armRunningWhenAnnounced = false;
     _controller->setOnResult([&](const GatePassOutcome &o) {
         _outcomes << o;
@@ -176,8 +143,8 @@ void TestGatePassController::validPassOpensTheArm()
     // Announced while the arm call has only just begun: nobody waits for the arm.
     QVERIFY(armRunningWhenAnnounced);
 
-    QCOMPARE(_backend->requests().size(), 1);
-    const FakeRequest request = _backend->lastRequest();
+    QCOMPARE(_gate->backend.requests().size(), 1);
+    const FakeRequest request = _gate->backend.lastRequest();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.path, QStringLiteral("QrCodeGate/Validate"));
     QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
@@ -192,7 +159,7 @@ void TestGatePassController::validPassOpensTheArm()
                          {"expirationDate", "2026-01-02T08:00:00Z"}};
     QCOMPARE(request.json(), QJsonValue(expected));
 
-    QTRY_COMPARE(originatedChannel(*_exchange), channel);
+    QTRY_COMPARE(_gate->originatedChannel(), channel);
     QTRY_VERIFY(!BarrierController::instance().isBusy());
     QVERIFY(_barrierFailures.isEmpty());
 
@@ -200,15 +167,16 @@ void TestGatePassController::validPassOpensTheArm()
     _clock->advance(5000);
     read(text);
     QCOMPARE(_outcomes.size(), 1);
-    QVERIFY(_log->contains(QStringLiteral("Gate pass: already answered, quiet for another 10s - ignoring this read")));
+    QVERIFY(
+        _gate->log.contains(QStringLiteral("Gate pass: already answered, quiet for another 10s - ignoring this read")));
     _clock->advance(11000);
     read(text);
     QCOMPARE(_outcomes.size(), 2);
     QCOMPARE(_outcomes[1].result.status, QStringLiteral("Used"));
     QCOMPARE(_outcomes[1].result.message, QStringLiteral("This pass has already been scanned."));
     QVERIFY(_outcomes[1].result.alreadyUsed());
-    QCOMPARE(_backend->requests().size(), 1);
-    QCOMPARE(_exchange->connectionCount(), 1);
+    QCOMPARE(_gate->backend.requests().size(), 1);
+    QCOMPARE(_gate->exchange.connectionCount(), 1);
 }
 
 void TestGatePassController::policyRefusalsAskNobody_data()
@@ -248,8 +216,8 @@ void TestGatePassController::policyRefusalsAskNobody()
     QFETCH(QString, status);
     QFETCH(QString, message);
     QFETCH(QString, line);
-    setRole(role);
-    _backend->on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
+    GateFixture::setRole(role);
+    _gate->backend.on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
 
     const QString text = pass("T-200", movement);
     read(text);
@@ -258,7 +226,7 @@ void TestGatePassController::policyRefusalsAskNobody()
     QCOMPARE(_outcomes[0].result.status, status);
     QCOMPARE(_outcomes[0].result.message, message);
     QVERIFY(_outcomes[0].result.mismatches.isEmpty());
-    QVERIFY2(_log->contains(line), qPrintable(_log->lines("kiosk.gate").join('\n')));
+    QVERIFY2(_gate->log.contains(line), qPrintable(_gate->log.lines("kiosk.gate").join('\n')));
 
     // Quiet for 7 s, then refused again; never asked, the arm never called.
     _clock->advance(6999);
@@ -268,21 +236,21 @@ void TestGatePassController::policyRefusalsAskNobody()
     read(text);
     QCOMPARE(_outcomes.size(), 2);
     QCOMPARE(_outcomes[1].result.status, status);
-    QVERIFY(_backend->requests().isEmpty());
-    QTest::qWait(20);
-    QCOMPARE(_exchange->connectionCount(), 0);
+    QVERIFY(_gate->backend.requests().isEmpty());
+    QVERIFY(_gate->idle());
+    QCOMPARE(_gate->exchange.connectionCount(), 0);
 }
 
 void TestGatePassController::textsThatAreNoPassAreIgnored()
 {
     for (const char *text : {"PP100234", R"({"tokenId":"T-1"})", R"([{"tokenId":"T-1","movementType":"IN-GATE"}])"}) {
-        _log->clear();
+        _gate->log.clear();
         read(QString::fromUtf8(text));
-        QCOMPARE(_log->lines("kiosk.gate"), QStringList{"Gate pass: scanned text is not a gate pass, ignoring"});
+        QCOMPARE(_gate->log.lines("kiosk.gate"), QStringList{"Gate pass: scanned text is not a gate pass, ignoring"});
     }
     read(QStringLiteral("  \n"));
     QVERIFY(_outcomes.isEmpty());
-    QVERIFY(_backend->requests().isEmpty());
+    QVERIFY(_gate->backend.requests().isEmpty());
 }
 
 void TestGatePassController::answersGiveTheirResult_data()
@@ -334,26 +302,26 @@ void TestGatePassController::answersGiveTheirResult()
     QFETCH(QString, message);
     QFETCH(QString, line);
     GateBackend::setDeadlineMs(300);
-    _backend->on("QrCodeGate/Validate", response);
+    _gate->backend.on("QrCodeGate/Validate", response);
 
     read(pass("T-300"));
     QCOMPARE(_outcomes.size(), 1);
     QVERIFY(!_outcomes[0].result.valid);
     QCOMPARE(_outcomes[0].result.status, status);
     QCOMPARE(_outcomes[0].result.message, message);
-    QCOMPARE(_backend->requests().size(), 1);
-    const QStringList lines = _log->lines("kiosk.gate");
+    QCOMPARE(_gate->backend.requests().size(), 1);
+    const QStringList lines = _gate->log.lines("kiosk.gate");
     if (line.isEmpty())
         QVERIFY2(lines.filter("QR gate").isEmpty(), qPrintable(lines.join('\n')));
     else
         QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
-    QTest::qWait(20);
-    QCOMPARE(_exchange->connectionCount(), 0);
+    QVERIFY(_gate->idle());
+    QCOMPARE(_gate->exchange.connectionCount(), 0);
 }
 
 void TestGatePassController::rejectionIsRememberedFor20Seconds()
 {
-    _backend->on("QrCodeGate/Validate", answer(R"({"isValid":false,"status":"Expired"})"));
+    _gate->backend.on("QrCodeGate/Validate", answer(R"({"isValid":false,"status":"Expired"})"));
     const QString text = pass("T-400");
     read(text);
     QCOMPARE(_outcomes.size(), 1);
@@ -365,35 +333,36 @@ void TestGatePassController::rejectionIsRememberedFor20Seconds()
     read(text);
     QCOMPARE(_outcomes.size(), 2);
     QCOMPARE(_outcomes[1].result.message, QStringLiteral("This pass has expired."));
-    QCOMPARE(_backend->requests().size(), 1);
+    QCOMPARE(_gate->backend.requests().size(), 1);
     _clock->advance(9999); // just under 20 s after the rejection, past the quiet period
     read(text);
     QCOMPARE(_outcomes.size(), 3);
-    QCOMPARE(_backend->requests().size(), 1);
+    QCOMPARE(_gate->backend.requests().size(), 1);
 
     // That answer began another quiet period; past it the rejection is 27 s old: asked anew.
     _clock->advance(7001);
-    _backend->on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
+    _gate->backend.on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
     read(text);
-    QCOMPARE(_backend->requests().size(), 2);
+    QCOMPARE(_gate->backend.requests().size(), 2);
     QCOMPARE(_outcomes.size(), 4);
     QVERIFY(_outcomes[3].result.valid);
-    QTRY_COMPARE(originatedChannel(*_exchange), QStringLiteral("PJSIP/KELM_507"));
+    QTRY_COMPARE(_gate->originatedChannel(), QStringLiteral("PJSIP/KELM_507"));
 }
 
 void TestGatePassController::secondReadWhileValidatingIsDropped()
 {
-    _backend->on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})").delayed(200));
+    _gate->backend.on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})").delayed(200));
     const QString text = pass("T-500");
     QCoro::Task<> first = submit(text);
-    QVERIFY(_backend->waitForRequests(1));
+    QVERIFY(_gate->backend.waitForRequests(1));
     read(text);
-    QVERIFY(_log->contains(QStringLiteral("Gate pass: this pass is being validated right now - ignoring this read")));
+    QVERIFY(
+        _gate->log.contains(QStringLiteral("Gate pass: this pass is being validated right now - ignoring this read")));
     QVERIFY(_outcomes.isEmpty());
     QCoro::waitFor(std::move(first));
     QCOMPARE(_outcomes.size(), 1);
     QVERIFY(_outcomes[0].result.valid);
-    QCOMPARE(_backend->requests().size(), 1);
+    QCOMPARE(_gate->backend.requests().size(), 1);
 }
 
 void TestGatePassController::armThatDoesNotOpenIsReported_data()
@@ -409,10 +378,10 @@ void TestGatePassController::armThatDoesNotOpenIsReported()
     QFETCH(bool, configured);
     QFETCH(int, outcome);
     if (configured)
-        _exchange->rejectLogins();
+        _gate->exchange.rejectLogins();
     else
         BarrierCredentials::clearCurrent();
-    _backend->on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
+    _gate->backend.on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
     const QString text = pass("T-600");
     read(text);
     QCOMPARE(_outcomes.size(), 1);
@@ -423,26 +392,26 @@ void TestGatePassController::armThatDoesNotOpenIsReported()
     _clock->advance(15000);
     read(text);
     QCOMPARE(_outcomes.last().result.status, QStringLiteral("Used"));
-    QCOMPARE(_backend->requests().size(), 1);
+    QCOMPARE(_gate->backend.requests().size(), 1);
 }
 
 void TestGatePassController::consumedPassesAreBounded()
 {
     // Without exchange settings each arm call ends at once.
     BarrierCredentials::clearCurrent();
-    _backend->on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
+    _gate->backend.on("QrCodeGate/Validate", answer(R"({"isValid":true,"status":"Valid"})"));
     for (int i = 1; i <= 201; ++i) {
         read(pass(QStringLiteral("T-%1").arg(i)));
         _clock->advance(1);
     }
-    QCOMPARE(_backend->requests().size(), 201);
+    QCOMPARE(_gate->backend.requests().size(), 201);
     _clock->advance(15000);
     // The earliest was pushed out and is asked about again; the second is still used here.
     read(pass("T-2"));
     QCOMPARE(_outcomes.last().result.status, QStringLiteral("Used"));
-    QCOMPARE(_backend->requests().size(), 201);
+    QCOMPARE(_gate->backend.requests().size(), 201);
     read(pass("T-1"));
-    QCOMPARE(_backend->requests().size(), 202);
+    QCOMPARE(_gate->backend.requests().size(), 202);
     QVERIFY(_outcomes.last().result.valid);
 }
 

@@ -4,12 +4,9 @@
 #include "barrier_config.h"
 #include "barrier_controller.h"
 #include "clock.h"
-#include "fake_backend.h"
-#include "fake_exchange.h"
 #include "gate_backend.h"
+#include "gate_fixture.h"
 #include "json_util.h"
-#include "kiosk_identity.h"
-#include "log_capture.h"
 #include "portpass_gate_controller.h"
 #include "portpass_lookup_api.h"
 
@@ -59,21 +56,6 @@ FakeResponse nobody()
 {
     return FakeResponse::json(js(R"({"success":false,"messages":"No driver is registered for this port pass."})"));
 }
-
-void setRole(KioskRole role)
-{
-    KioskIdentity identity;
-    identity.role = role;
-    identity.reason =
-        role == KioskRole::none ? QStringLiteral("no kiosk addresses configured") : QStringLiteral("matched in a test");
-    KioskIdentity::currentListenable()->setValue(identity);
-}
-
-QString originatedChannel(const FakeExchange &fake)
-{
-    const int i = int(fake.actionNames().indexOf(QStringLiteral("Originate")));
-    return i < 0 ? QString() : fake.actionValue(i, QStringLiteral("Channel"));
-}
 } // namespace
 
 class TestPortPassGateController : public QObject
@@ -99,22 +81,16 @@ private Q_SLOTS:
 
 private:
     void tap(const QString &text) { QCoro::waitFor(_controller->submit(text)); }
-    QStringList portPassLines() const
-    {
-        return _log->lines(QStringLiteral("kiosk.gate")).filter(QRegularExpression(QStringLiteral("^PortPass: ")));
-    }
+    QStringList portPassLines() const { return _gate->gateLines(QStringLiteral("PortPass: ")); }
     QStringList askedCards() const
     {
         QStringList out;
-        for (const FakeRequest &r : _backend->requests())
+        for (const FakeRequest &r : _gate->backend.requests())
             out << r.json().toObject().value("portPass").toString();
         return out;
     }
 
-    std::unique_ptr<LogCapture> _log;
-    std::unique_ptr<FakeBackend> _backend;
-    std::unique_ptr<BackendScope> _scope;
-    std::unique_ptr<FakeExchange> _exchange;
+    std::unique_ptr<GateFixture> _gate;
     std::unique_ptr<ManualClock> _clock;
     std::unique_ptr<PortPassGateController> _controller;
     QList<PortPassGateOutcome> _outcomes;
@@ -127,13 +103,9 @@ void TestPortPassGateController::initTestCase()
 
 void TestPortPassGateController::init()
 {
-    _log = std::make_unique<LogCapture>();
-    _backend = std::make_unique<FakeBackend>();
-    _scope = std::make_unique<BackendScope>(*_backend);
-    _exchange = std::make_unique<FakeExchange>();
-    BarrierCredentials::setCurrent(_exchange->credentials(secret, toneCode));
-    BarrierController::instance().setClientWaits(std::chrono::milliseconds(300), std::chrono::milliseconds(600));
-    setRole(KioskRole::ingate);
+    _gate = std::make_unique<GateFixture>(secret, toneCode);
+    // A card id is a credential: no line holds a whole one.
+    _gate->canaries = {card, "45128731", licence, phone};
     _clock = std::make_unique<ManualClock>();
     _controller = std::make_unique<PortPassGateController>(_clock.get());
     _outcomes.clear();
@@ -142,17 +114,10 @@ void TestPortPassGateController::init()
 
 void TestPortPassGateController::cleanup()
 {
-    QTRY_VERIFY(!BarrierController::instance().isBusy());
+    const QString problem = _gate->finish();
     _controller.reset();
-    GateBackend::setDeadlineMs(0);
-    BarrierCredentials::clearCurrent();
-    KioskIdentity::currentListenable()->setValue(KioskIdentity::unresolved());
-    _exchange.reset();
-    _scope.reset();
-    _backend.reset();
-    // A card id is a credential: no line holds a whole one, nor a secret.
-    QCOMPARE(_log->leaked({card, "45128731", licence, phone, BackendScope::credential, secret, toneCode}), QString());
-    _log.reset();
+    _gate.reset();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestPortPassGateController::lookupReadsTheAnswer_data()
@@ -196,14 +161,14 @@ void TestPortPassGateController::lookupReadsTheAnswer()
     QFETCH(QStringList, lookup);
     QFETCH(QStringList, lines);
     GateBackend::setDeadlineMs(300);
-    _backend->on("Auth/TerminalAccess", response);
+    _gate->backend.on("Auth/TerminalAccess", response);
     const PortPassLookup l = QCoro::waitFor(lookupPortPass(card));
     auto yes = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
     QCOMPARE((QStringList{yes(l.found), yes(l.blocked), l.company, l.companyCode, l.driverName, yes(l.unavailable)}),
              lookup);
     QCOMPARE(portPassLines(), lines);
 
-    const FakeRequest request = _backend->lastRequest();
+    const FakeRequest request = _gate->backend.lastRequest();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.path, QStringLiteral("Auth/TerminalAccess"));
     QCOMPARE(request.json(), QJsonValue(QJsonObject{{"portPass", card}}));
@@ -327,13 +292,13 @@ void TestPortPassGateController::tapsGiveTheirOutcome()
     QFETCH(QString, message);
     QFETCH(QString, line);
     QFETCH(QString, channel);
-    setRole(role);
+    GateFixture::setRole(role);
     if (!station)
         _controller->setArm(
             BarrierConfig::makeArm(QStringLiteral("KELM_507"), QStringLiteral("Entrance ZUN Arm"), false));
     if (exchangeRefuses)
-        _exchange->rejectLogins();
-    _backend->on("Auth/TerminalAccess", lookup);
+        _gate->exchange.rejectLogins();
+    _gate->backend.on("Auth/TerminalAccess", lookup);
 
     tap(" " + card + "\r\n");
     QCOMPARE(_outcomes.size(), 1);
@@ -342,10 +307,10 @@ void TestPortPassGateController::tapsGiveTheirOutcome()
     QCOMPARE(askedCards(), QStringList{card});
     const QStringList lines = portPassLines();
     QVERIFY2(!lines.isEmpty() && lines.last().startsWith(line), qPrintable(lines.join('\n')));
-    QTest::qWait(20);
-    QCOMPARE(originatedChannel(*_exchange), channel);
+    QVERIFY(_gate->idle());
+    QCOMPARE(_gate->originatedChannel(), channel);
     if (channel.isEmpty() && !exchangeRefuses)
-        QCOMPARE(_exchange->connectionCount(), 0);
+        QCOMPARE(_gate->exchange.connectionCount(), 0);
 }
 
 void TestPortPassGateController::framedCardIsAskedAgainUnframed_data()
@@ -393,7 +358,7 @@ void TestPortPassGateController::framedCardIsAskedAgainUnframed()
     QFETCH(QStringList, asked);
     QFETCH(PortPassGateStatus, status);
     QFETCH(QStringList, lines);
-    _backend->setHandler([&](const FakeRequest &r) {
+    _gate->backend.setHandler([&](const FakeRequest &r) {
         return r.json().toObject().value("portPass").toString() == framedCard ? first : second;
     });
     tap(text);
@@ -415,7 +380,7 @@ void TestPortPassGateController::answeredCardStaysQuiet()
 {
     QFETCH(FakeResponse, lookup);
     QFETCH(int, quietMs);
-    _backend->on("Auth/TerminalAccess", lookup);
+    _gate->backend.on("Auth/TerminalAccess", lookup);
     tap(card);
     QCOMPARE(_outcomes.size(), 1);
     QTRY_VERIFY(!BarrierController::instance().isBusy());
@@ -428,27 +393,27 @@ void TestPortPassGateController::answeredCardStaysQuiet()
     _clock->advance(4499);
     tap(card);
     QCOMPARE(_outcomes.size(), 1);
-    QCOMPARE(_backend->requests().size(), 1);
+    QCOMPARE(_gate->backend.requests().size(), 1);
     _clock->advance(1);
     tap(card);
     QCOMPARE(_outcomes.size(), 2);
-    QCOMPARE(_backend->requests().size(), 2);
+    QCOMPARE(_gate->backend.requests().size(), 2);
 }
 
 void TestPortPassGateController::tapsWhileACardIsHandledAreIgnored()
 {
-    _backend->on("Auth/TerminalAccess", entitled().delayed(150));
-    _exchange->setDelay(FakeExchange::Reply::originateEvent, 300);
+    _gate->backend.on("Auth/TerminalAccess", entitled().delayed(150));
+    _gate->exchange.setDelay(FakeExchange::Reply::originateEvent, 300);
     QCoro::Task<> first = _controller->submit(card);
 
-    QVERIFY(_backend->waitForRequests(1));
+    QVERIFY(_gate->backend.waitForRequests(1));
     tap(card);
     QCOMPARE(portPassLines().last(),
              QStringLiteral("PortPass: this card is being looked up right now - ignoring this tap"));
 
     // While the arm call runs the card is still in hand: no second lookup, no refused
     // second arm call shown as a gate that did not open.
-    QTRY_VERIFY(_exchange->actionNames().contains(QStringLiteral("Originate")));
+    QTRY_VERIFY(_gate->exchange.actionNames().contains(QStringLiteral("Originate")));
     tap(card);
     QCOMPARE(portPassLines().last(),
              QStringLiteral("PortPass: this card is opening the arm right now - ignoring this tap"));
@@ -457,19 +422,19 @@ void TestPortPassGateController::tapsWhileACardIsHandledAreIgnored()
     QCoro::waitFor(std::move(first));
     QCOMPARE(_outcomes.size(), 1);
     QCOMPARE(_outcomes[0].status, PortPassGateStatus::opened);
-    QCOMPARE(_backend->requests().size(), 1);
-    QCOMPARE(_exchange->connectionCount(), 1);
+    QCOMPARE(_gate->backend.requests().size(), 1);
+    QCOMPARE(_gate->exchange.connectionCount(), 1);
 }
 
 void TestPortPassGateController::armFollowsTheKioskIdentity()
 {
     QSignalSpy changes(_controller.get(), &PortPassGateController::armChanged);
     QCOMPARE(_controller->arm(), std::optional(BarrierConfig::entrance()));
-    setRole(KioskRole::outgate);
+    GateFixture::setRole(KioskRole::outgate);
     QCOMPARE(_controller->arm(), std::optional(BarrierConfig::exit()));
-    setRole(KioskRole::none);
+    GateFixture::setRole(KioskRole::none);
     QVERIFY(!_controller->arm());
-    setRole(KioskRole::none);
+    GateFixture::setRole(KioskRole::none);
     QCOMPARE(changes.count(), 2);
 }
 

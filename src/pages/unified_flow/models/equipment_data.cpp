@@ -3,6 +3,7 @@
 
 #include "json_text_form.h"
 #include "json_util.h"
+#include "visit_codes.h"
 
 #include <initializer_list>
 
@@ -151,7 +152,7 @@ Result<EquipmentData> EquipmentData::fromMap(const QJsonObject &map)
     Reader r(map, "Equipment row");
     EquipmentData e;
     e.equipmentNumber = r.text({"equipmentNumber", "containerNumber", "trailerNumber"});
-    e.equipmentType = r.text({"equipmentType"}, QStringLiteral("CONTAINER"));
+    e.equipmentType = r.text({"equipmentType"}, equipmentTypeCode(EquipmentType::container));
     e.equipmentStatus = r.text({"equipmentStatus"}, QStringLiteral("EMPTY"));
     e.referenceNumber = r.text({"referenceNumber"});
     e.referenceNumberLabel = r.text({"referenceNumberLabel"});
@@ -188,7 +189,7 @@ Result<EquipmentData> EquipmentData::fromSchedule(const QJsonObject &record, con
 
 Result<EquipmentData> EquipmentData::fromSystem(const QJsonObject &record, bool isScheduled, bool isTurnaround)
 {
-    Result<EquipmentData> made = fromRecord(record, QStringLiteral("CONTAINER"), Source::system);
+    Result<EquipmentData> made = fromRecord(record, equipmentTypeCode(EquipmentType::container), Source::system);
     if (!made)
         return made;
     EquipmentData e = std::move(made).value();
@@ -213,8 +214,10 @@ QJsonObject EquipmentData::toMap() const
         for (auto it = yardData->begin(); it != yardData->end(); ++it)
             m.insert(it.key(), it.value());
     m.insert("equipmentNumber", equipmentNumber);
-    m.insert("containerNumber", equipmentType == QLatin1String("CONTAINER") ? equipmentNumber : QString());
-    m.insert("trailerNumber", equipmentType == QLatin1String("TRAILER") ? equipmentNumber : QString());
+    m.insert("containerNumber",
+             equipmentTypeFromCode(equipmentType) == EquipmentType::container ? equipmentNumber : QString());
+    m.insert("trailerNumber",
+             equipmentTypeFromCode(equipmentType) == EquipmentType::trailer ? equipmentNumber : QString());
     m.insert("chassisNumber", chassisNumber);
     m.insert("equipmentType", equipmentType);
     m.insert("equipmentStatus", equipmentStatus);

@@ -13,13 +13,6 @@ EquipmentData blankItem(const QString &typeCode)
     return e;
 }
 
-const char *const kVehicleCodes[] = {"SEMI_TRUCK", "STRAIGHT_TRUCK", "PASSENGER_VEHICLE"};
-const char *const kVehicleNames[] = {"semiTruck", "straightTruck", "passengerVehicle"};
-const char *const kEquipmentCodes[] = {"CONTAINER", "TRAILER", "BOBTAIL", "STRAIGHT_TRUCK", "PASSENGER_VEHICLE"};
-const char *const kEquipmentNames[] = {"container", "trailer", "bobtail", "straightTruck", "passengerVehicle"};
-constexpr int kVehicleCount = 3;
-constexpr int kEquipmentCount = 5;
-
 // A driver value counts by its text form; a map or a list under a name key does not count.
 bool filled(const QJsonObject &map, const char *key)
 {
@@ -32,55 +25,9 @@ bool filled(const QJsonObject &map, const char *key)
 
 } // namespace
 
-QString vehicleTypeCode(VehicleType type)
-{
-    return QLatin1String(kVehicleCodes[int(type)]);
-}
-QString equipmentTypeCode(EquipmentType type)
-{
-    return QLatin1String(kEquipmentCodes[int(type)]);
-}
-QString vehicleTypeName(VehicleType type)
-{
-    return QStringLiteral("VehicleType.") + QLatin1String(kVehicleNames[int(type)]);
-}
-QString equipmentTypeName(EquipmentType type)
-{
-    return QStringLiteral("EquipmentType.") + QLatin1String(kEquipmentNames[int(type)]);
-}
-
-std::optional<VehicleType> vehicleTypeFromIndex(int index)
-{
-    if (index < 0 || index >= kVehicleCount)
-        return std::nullopt;
-    return VehicleType(index);
-}
-
-std::optional<EquipmentType> equipmentTypeFromIndex(int index)
-{
-    if (index < 0 || index >= kEquipmentCount)
-        return std::nullopt;
-    return EquipmentType(index);
-}
-
-std::optional<VehicleType> vehicleTypeFromCode(const QString &code)
-{
-    for (int i = 0; i < kVehicleCount; ++i)
-        if (code == QLatin1String(kVehicleCodes[i]))
-            return VehicleType(i);
-    return std::nullopt;
-}
-
-std::optional<EquipmentType> equipmentTypeFromCode(const QString &code)
-{
-    for (int i = 0; i < kEquipmentCount; ++i)
-        if (code == QLatin1String(kEquipmentCodes[i]))
-            return EquipmentType(i);
-    return std::nullopt;
-}
-
 IngateFlowState::IngateFlowState(QObject *parent)
-    : QObject(parent), _driverDetails(startDriverDetails()), _equipmentList{blankItem(QStringLiteral("CONTAINER"))}
+    : QObject(parent),
+      _driverDetails(startDriverDetails()), _equipmentList{blankItem(equipmentTypeCode(EquipmentType::container))}
 {
 }
 
@@ -239,7 +186,7 @@ void IngateFlowState::addEquipment()
 {
     if (_equipmentType != EquipmentType::container)
         return;
-    _equipmentList.append(blankItem(QStringLiteral("CONTAINER")));
+    _equipmentList.append(blankItem(equipmentTypeCode(EquipmentType::container)));
     Q_EMIT changed();
 }
 
@@ -310,7 +257,7 @@ QJsonArray IngateFlowState::buildEquipmentDetailsList() const
     QJsonArray rows;
     if (_equipmentType == EquipmentType::bobtail) {
         rows.append(QJsonObject{
-            {"equipmentType", QStringLiteral("BOBTAIL")},
+            {"equipmentType", equipmentTypeCode(EquipmentType::bobtail)},
             {"equipmentStatus", _bobtailData.equipmentStatus},
             {"customerName", _bobtailData.customerName},
             {"customerCode", _bobtailData.customerCode},
@@ -322,7 +269,7 @@ QJsonArray IngateFlowState::buildEquipmentDetailsList() const
     if (_equipmentType == EquipmentType::straightTruck) {
         for (const EquipmentData &e : _equipmentList)
             rows.append(QJsonObject{
-                {"equipmentType", QStringLiteral("STRAIGHT_TRUCK")},
+                {"equipmentType", equipmentTypeCode(EquipmentType::straightTruck)},
                 {"equipmentNumber", e.equipmentNumber},
                 {"licensePlate", e.licensePlate},
                 {"equipmentStatus", e.equipmentStatus},

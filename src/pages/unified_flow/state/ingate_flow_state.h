@@ -4,6 +4,7 @@
 
 #include "driver_details.h"
 #include "equipment_data.h"
+#include "visit_codes.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -14,23 +15,6 @@
 #include <QVariantMap>
 #include <optional>
 #include <qqmlintegration.h>
-
-// The vehicle kinds, in index order.
-enum class VehicleType { semiTruck, straightTruck, passengerVehicle };
-// The equipment kinds, in index order.
-enum class EquipmentType { container, trailer, bobtail, straightTruck, passengerVehicle };
-
-// "SEMI_TRUCK", ... chosen by the kind's index.
-QString vehicleTypeCode(VehicleType type);
-QString equipmentTypeCode(EquipmentType type);
-// "VehicleType.semiTruck", ...: for debug lines only.
-QString vehicleTypeName(VehicleType type);
-QString equipmentTypeName(EquipmentType type);
-// The kind of an index or of a code; nullopt when there is none.
-std::optional<VehicleType> vehicleTypeFromIndex(int index);
-std::optional<EquipmentType> equipmentTypeFromIndex(int index);
-std::optional<VehicleType> vehicleTypeFromCode(const QString &code);
-std::optional<EquipmentType> equipmentTypeFromCode(const QString &code);
 
 // The passenger-vehicle fields that updatePassengerDetails may set; unset ones stay.
 struct PassengerDetails

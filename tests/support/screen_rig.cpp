@@ -1,0 +1,136 @@
+// A screen under test in a real offscreen window.
+#include "screen_rig.h"
+
+#include "app_state.h"
+#include "dialog_host.h"
+#include "loading_overlay.h"
+#include "pin_dialog.h"
+
+#include <QTest>
+
+namespace {
+QQuickItem *findTextBelow(QQuickItem *item, const QString &text)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    const QVariant value = item->property("text");
+    if (value.isValid() && value.toString() == text)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findTextBelow(child, text))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *findNamedBelow(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findNamedBelow(child, objectName))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+ScreenRig::ScreenRig() = default;
+
+ScreenRig::~ScreenRig()
+{
+    DialogHost::instance()->closeAll();
+}
+
+ScreenRigReset::~ScreenRigReset()
+{
+    ScreenRig::resetSingletons();
+}
+
+QQuickItem *ScreenRig::loadItem(const QByteArray &qml, QSize size)
+{
+    QQuickItem *item = h.loadItem(qml, size);
+    return item && h.waitForFrame() ? item : nullptr;
+}
+
+bool ScreenRig::loadWindow(QSize size, const QUrl &url)
+{
+    QQuickWindow *w = h.loadWindow(url, size);
+    return w && QTest::qWaitForWindowExposed(w) && h.waitForFrame();
+}
+
+QQuickItem *ScreenRig::below(QQuickItem *under, const QString &objectName)
+{
+    if (!under)
+        return nullptr;
+    for (QQuickItem *child : under->childItems())
+        if (QQuickItem *found = findNamedBelow(child, objectName))
+            return found;
+    return nullptr;
+}
+
+bool ScreenRig::tap(QQuickItem *item)
+{
+    if (!item) {
+        qWarning("ScreenRig: nothing to tap");
+        return false;
+    }
+    tapAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+    return true;
+}
+
+bool ScreenRig::tap(const QString &objectName)
+{
+    QQuickItem *item = find(objectName);
+    if (!item)
+        qWarning().noquote() << "ScreenRig: no item" << objectName << "to tap";
+    return item && tap(item);
+}
+
+void ScreenRig::tapAt(QPointF scenePoint)
+{
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
+}
+
+bool ScreenRig::shows(const QString &objectName, int timeoutMs)
+{
+    return QTest::qWaitFor(
+               [&] {
+                   QQuickItem *item = find(objectName);
+                   return item && item->isVisible();
+               },
+               timeoutMs) &&
+           h.waitForFrame();
+}
+
+bool ScreenRig::gone(const QString &objectName, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return find(objectName) == nullptr; }, timeoutMs);
+}
+
+QString ScreenRig::text(const QString &objectName) const
+{
+    QQuickItem *item = find(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+QQuickItem *ScreenRig::findText(const QString &text) const
+{
+    return window() ? findTextBelow(window()->contentItem(), text) : nullptr;
+}
+
+bool ScreenRig::showsText(const QString &text, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return findText(text) != nullptr; }, timeoutMs);
+}
+
+void ScreenRig::resetSingletons()
+{
+    DialogHost::instance()->closeAll();
+    LoadingOverlay::instance()->dismiss();
+    AppState *s = AppState::instance();
+    s->resetState();
+    s->updatePageInfo(0);
+    s->updateTerminal(QString());
+    AdminPinGuard::instance().setClock(nullptr);
+}
