@@ -82,7 +82,9 @@ k_ms=$(awk '{print $1}' "$work/runs" | median)
 b_ms=$(awk '{print $3}' "$work/runs" | median)
 k_mib=$(awk '{printf "%.1f\n", $2 / 1024}' "$work/runs" | median)
 b_mib=$(awk '{printf "%.1f\n", $4 / 1024}' "$work/runs" | median)
-echo "time to first frame: kiosk ${k_ms} ms, bare window ${b_ms} ms; ratio ${t_ratio} (median of ${RUNS} pairs; goal <= 1.3)"
+t_range=$(awk '{printf "%.2f\n", $1 / $3}' "$work/runs" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {print lo " to " hi}')
+echo "time to first frame: kiosk ${k_ms} ms, bare window ${b_ms} ms; ratio ${t_ratio}" \
+  "(median of ${RUNS} pairs, ${t_range}; goal <= 1.3)"
 echo "peak resident memory: kiosk ${k_mib} MiB, bare window ${b_mib} MiB; ratio ${m_ratio} (goal <= 1.3)"
 
 # Idle: the chooser on screen, start-up settled, nothing touched.

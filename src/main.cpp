@@ -14,6 +14,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
+#include <atomic>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -49,14 +50,17 @@ QCoro::Task<> boot(QQmlApplicationEngine *engine)
         // Tells the launcher (when it started us) that this patch came up.
         AfterFrame::run(window, window, [] { KioskHealth::reportHealthy(); });
         if (qEnvironmentVariableIsSet("GATE_KIOSK_BENCH_FIRST_FRAME")) {
-            // For bench/startup.sh: one line once the chooser has been drawn.
-            QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
-                static bool once = false;
-                if (once)
-                    return;
-                once = true;
-                qCInfo(lcApp).noquote() << "first frame of the service chooser after" << processUptimeMs() << "ms";
-            });
+            // For bench/startup.sh: one line once the chooser has been drawn, taken at the
+            // swap itself (on the render thread), not after a trip through the GUI queue.
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, window,
+                [] {
+                    static std::atomic_bool once{false};
+                    if (once.exchange(true))
+                        return;
+                    qCInfo(lcApp).noquote() << "first frame of the service chooser after" << processUptimeMs() << "ms";
+                },
+                Qt::DirectConnection);
         }
     };
     steps.showOutOfService = [engine, host](const QString &) {
