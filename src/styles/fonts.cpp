@@ -19,6 +19,11 @@ QStringList install()
         if (id >= 0)
             families << QFontDatabase::applicationFontFamilies(id);
     }
+    // The icons' TrueType copy: the system also lists a WOFF2 one of the same family, which
+    // costs a decompression (on two threads) at the first icon drawn.
+    const int icons = QFontDatabase::addApplicationFont(QString::fromLatin1(iconFontFile));
+    if (icons >= 0)
+        families << QFontDatabase::applicationFontFamilies(icons);
     families.removeDuplicates();
     if (!families.contains(QLatin1String(family)))
         qCWarning(lcUi) << "Poppins is not in the resources (run the setup script); using the system font";
