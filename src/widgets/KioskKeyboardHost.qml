@@ -21,11 +21,14 @@ Item {
         anchors.fill: parent
     }
 
-    // Made anew each time the keyboard comes up, so the panel starts fresh (shift on).
+    // Made anew each time the keyboard comes up, so the panel starts fresh (shift on). A
+    // key still held (the hide key itself) keeps it, out of sight, until it is let go: a
+    // key taken out of the window while pressed would get its release without a window.
     Loader {
         id: panel
         objectName: "keyboardPanelLoader"
-        active: control.visible
+        active: control.visible || (item !== null && item.keysHeld > 0)
+        visible: control.visible
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: host.keyboardHeight
         z: 1
