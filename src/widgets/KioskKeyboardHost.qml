@@ -10,6 +10,8 @@ Item {
     readonly property alias control: control
     // Height of the on-screen keyboard in window pixels; 0 while hidden.
     readonly property real keyboardHeight: control.keyboardHeight
+    // Keys of the panel held down now (see the Loader).
+    property int keysHeld: 0
 
     KioskKeyboardControl {
         id: control
@@ -27,13 +29,15 @@ Item {
     Loader {
         id: panel
         objectName: "keyboardPanelLoader"
-        active: control.visible || (item !== null && item.keysHeld > 0)
+        active: control.visible || host.keysHeld > 0
         visible: control.visible
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: host.keyboardHeight
         z: 1
         sourceComponent: KioskKeyboard {
             control: host.control
+            onKeysHeldChanged: host.keysHeld = keysHeld
+            Component.onDestruction: if (host.keysHeld !== 0) host.keysHeld = 0
         }
     }
 }

@@ -346,7 +346,7 @@ private Q_SLOTS:
     void backspaceRepeat()
     {
         // Hiding the panel under a held key leaves no key without a window.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("nullptr parameter")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("nullptr parameter|Binding loop")));
         Kiosk k;
         QVERIFY2(k.load("TextField { text: \"ABCDEFGHIJKLMNOP\" }"), qPrintable(k.h.errors()));
         k.field()->forceActiveFocus();
