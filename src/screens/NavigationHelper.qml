@@ -43,32 +43,48 @@ Item {
             onContinue: () => nav.continueAction()
         }
     }
+    // A flow reads returningFromReview once, when made; the router clears the mark at its
+    // next build.
+    property Component pageIngateFlowController: Component {
+        IngateFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
+        }
+    }
+    property Component pageOutgateFlowController: Component {
+        OutgateFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
+        }
+    }
+    property Component pageYardMoveFlowController: Component {
+        YardMoveFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
+        }
+    }
 
     function componentFor(name, role) {
         const page = router["page" + name]
         if (page)
             return page
         switch (role) {
-        case NavigationHelperState.Flow: return flowPlaceholder
         case NavigationHelperState.Review: return reviewPlaceholder
         case NavigationHelperState.Receipts: return receiptsPlaceholder
         default: return pageChooseService
         }
     }
 
-    Component {
-        id: flowPlaceholder
-        PagePlaceholder {
-            title: nav.pageName + (nav.returningFromReview ? " (resuming)" : "")
-            actions: [{ text: "Back", action: () => nav.toStart() },
-                      { text: "Complete", action: () => nav.toReview() }]
-        }
-    }
+    // A review kind without its page shows the review frame with its real map; its
+    // confirm button stays disabled.
     Component {
         id: reviewPlaceholder
-        PagePlaceholder {
-            title: nav.pageName
-            actions: [{ text: "Previous", action: () => nav.previous() }]
+        PendingReview {
+            pageName: nav.pageName
+            onPrevious: () => nav.previous()
         }
     }
     Component {

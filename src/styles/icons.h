@@ -34,6 +34,19 @@ class Icons : public QObject
     Q_PROPERTY(QString powerSettingsNew READ powerSettingsNew CONSTANT)
     Q_PROPERTY(QString refresh READ refresh CONSTANT)
     Q_PROPERTY(QString place READ place CONSTANT)
+    Q_PROPERTY(QString arrowBack READ arrowBack CONSTANT)
+    Q_PROPERTY(QString skipNext READ skipNext CONSTANT)
+    Q_PROPERTY(QString search READ search CONSTANT)
+    Q_PROPERTY(QString fireTruck READ fireTruck CONSTANT)
+    Q_PROPERTY(QString directionsCar READ directionsCar CONSTANT)
+    Q_PROPERTY(QString inventory2 READ inventory2 CONSTANT)
+    Q_PROPERTY(QString rvHookup READ rvHookup CONSTANT)
+    // The bin of "delete" ("delete" itself is a C++ keyword).
+    Q_PROPERTY(QString deleteItem READ deleteItem CONSTANT)
+    Q_PROPERTY(QString addCircleOutline READ addCircleOutline CONSTANT)
+    Q_PROPERTY(QString contactless READ contactless CONSTANT)
+    Q_PROPERTY(QString hourglassEmpty READ hourglassEmpty CONSTANT)
+    Q_PROPERTY(QString touchApp READ touchApp CONSTANT)
 
 public:
     using QObject::QObject;
@@ -60,6 +73,18 @@ public:
     static QString powerSettingsNew() { return glyph(0xe8ac); }
     static QString refresh() { return glyph(0xe5d5); }
     static QString place() { return glyph(0xe55f); }
+    static QString arrowBack() { return glyph(0xe5c4); }
+    static QString skipNext() { return glyph(0xe044); }
+    static QString search() { return glyph(0xe8b6); }
+    static QString fireTruck() { return glyph(0xf8f2); }
+    static QString directionsCar() { return glyph(0xe531); }
+    static QString inventory2() { return glyph(0xe1a1); }
+    static QString rvHookup() { return glyph(0xe642); }
+    static QString deleteItem() { return glyph(0xe872); }
+    static QString addCircleOutline() { return glyph(0xe148); }
+    static QString contactless() { return glyph(0xea71); }
+    static QString hourglassEmpty() { return glyph(0xe88b); }
+    static QString touchApp() { return glyph(0xe913); }
 
 private:
     static QString glyph(char16_t code) { return QString(QChar(code)); }
