@@ -1,6 +1,8 @@
 // The Material icons the kiosk draws, as glyphs of the system's "Material Icons" font.
 #pragma once
 
+#include "fonts.h"
+
 #include <QObject>
 #include <QString>
 #include <qqmlintegration.h>
@@ -53,7 +55,7 @@ class Icons : public QObject
 public:
     using QObject::QObject;
 
-    static QString family() { return QStringLiteral("Material Icons"); }
+    static QString family() { return Fonts::iconFamily(); }
     static QString info() { return glyph(0xe88e); }
     static QString warning() { return glyph(0xe002); }
     static QString error() { return glyph(0xe000); }
