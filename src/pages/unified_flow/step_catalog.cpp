@@ -1,5 +1,6 @@
 // The catalogue of flow steps: one line per step that has a screen of its own. A kind
 // without a line shows its placeholder.
+#include "driver_details_screen.h"
 #include "equipment_type_screen.h"
 #include "step_kind.h"
 #include "vehicle_type_screen.h"
@@ -10,4 +11,6 @@ void registerFlowSteps(StepRegistry &registry)
                                          QStringLiteral("pages/unified_flow/screens/VehicleTypeScreen.qml"));
     registry.add<EquipmentTypeScreenState>(StepKind::EquipmentType,
                                            QStringLiteral("pages/unified_flow/screens/EquipmentTypeScreen.qml"));
+    registry.add<DriverDetailsScreenState>(StepKind::DriverDetails,
+                                           QStringLiteral("pages/unified_flow/screens/DriverDetailsScreen.qml"));
 }

@@ -96,7 +96,8 @@ public:
     Q_INVOKABLE void updateDriverDetailsField(const QString &key, const QString &value);
     Q_INVOKABLE void updatePortPassLookupResult(const QJsonObject &lookup, bool found);
     void updatePassengerDetails(const PassengerDetails &details);
-    void updateFoundDriver(const DriverDetails &driver);
+    // Nothing clears the found driver.
+    void updateFoundDriver(const std::optional<DriverDetails> &driver);
     Q_INVOKABLE void updateBobtailData(const BobtailData &data);
     // Only while the equipment type is container; otherwise nothing and no notification.
     Q_INVOKABLE void addEquipment();
