@@ -48,8 +48,9 @@ void fillPerson(DriverDetailsScreenState &s)
 
 QJsonObject passengerFields(const IngateFlowState &v)
 {
-    return {{"licensePlate", v.licensePlate()}, {"driverLicense", v.driverLicense()}, {"firstName", v.firstName()},
-            {"lastName", v.lastName()},         {"company", v.company()},             {"companyCode", v.companyCode()},
+    return {{"licensePlate", v.licensePlate()}, {"driverLicense", v.driverLicense()},
+            {"firstName", v.firstName()},       {"lastName", v.lastName()},
+            {"company", v.company()},           {"companyCode", v.companyCode()},
             {"companyId", v.companyId()},       {"note", v.note()}};
 }
 
@@ -110,8 +111,10 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(QString("%1 blanks").arg(field))) << field << "   \t " << false;
             QTest::newRow(qPrintable(QString("%1 empty").arg(field))) << field << "" << false;
         }
-        QTest::newRow("note empty") << "note" << "" << true;
-        QTest::newRow("note blanks") << "note" << "   " << true;
+        QTest::newRow("note empty") << "note"
+                                    << "" << true;
+        QTest::newRow("note blanks") << "note"
+                                     << "   " << true;
     }
 
     void requiredFields()
@@ -171,9 +174,9 @@ private Q_SLOTS:
                 << QStringList{"-"};
             if (empty)
                 continue;
-            QTest::newRow(qPrintable(list + ": pick")) << list << QStringList{"pick:0"} << "ALP (Alpha Haul)"
-                                                       << QStringList{"Alpha Haul", "ALP", "1"}
-                                                       << QStringList{"ALP (Alpha Haul)", "ALP", "1"};
+            QTest::newRow(qPrintable(list + ": pick"))
+                << list << QStringList{"pick:0"} << "ALP (Alpha Haul)" << QStringList{"Alpha Haul", "ALP", "1"}
+                << QStringList{"ALP (Alpha Haul)", "ALP", "1"};
             QTest::newRow(qPrintable(list + ": pick, then toggle"))
                 << list << QStringList{"pick:1", "toggle"} << "" << QStringList{"", "", ""} << QStringList{"-"};
             QTest::newRow(qPrintable(list + ": pick, then clear"))
@@ -400,18 +403,23 @@ private Q_SLOTS:
             step->forward();
             QVERIFY(overlay()->toastVisible());
         }
-        const QImage image = rig.screenshot(
-            QStringLiteral("driver_details_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const QImage image =
+            rig.screenshot(QStringLiteral("driver_details_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         QCOMPARE(image.size(), size);
 
         // Every field and button is inside the window and large enough for a finger.
         const QRect window(QPoint(0, 0), size);
-        const QStringList fields{"licensePlateField", "driverLicenseField", "firstNameField", "lastNameField",
-                                 look == "free text" ? "companyFreeText" : "companyDropdown", "noteField"};
+        const QStringList fields{"licensePlateField",
+                                 "driverLicenseField",
+                                 "firstNameField",
+                                 "lastNameField",
+                                 look == "free text" ? "companyFreeText" : "companyDropdown",
+                                 "noteField"};
         for (const QString &name : fields + QStringList{"flowForward", "flowBack", "companyModeToggle"}) {
             const QRect r = rig.rectOf(name);
             QVERIFY2(!r.isEmpty(), qPrintable(name));
-            QVERIFY2(r.height() >= 44 && r.width() >= 44, qPrintable(QString("%1 %2x%3").arg(name).arg(r.width()).arg(r.height())));
+            QVERIFY2(r.height() >= 44 && r.width() >= 44,
+                     qPrintable(QString("%1 %2x%3").arg(name).arg(r.width()).arg(r.height())));
         }
         // The whole form shows above the bar without scrolling at either size.
         const QRect bar = rig.rectOf("flowNavigationButtons");
