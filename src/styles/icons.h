@@ -39,6 +39,9 @@ class Icons : public QObject
     Q_PROPERTY(QString directionsCar READ directionsCar CONSTANT)
     Q_PROPERTY(QString inventory2 READ inventory2 CONSTANT)
     Q_PROPERTY(QString rvHookup READ rvHookup CONSTANT)
+    // The bin of "delete" ("delete" itself is a C++ keyword).
+    Q_PROPERTY(QString deleteItem READ deleteItem CONSTANT)
+    Q_PROPERTY(QString addCircleOutline READ addCircleOutline CONSTANT)
     Q_PROPERTY(QString edit READ edit CONSTANT)
     Q_PROPERTY(QString list READ list CONSTANT)
     Q_PROPERTY(QString personSearch READ personSearch CONSTANT)
@@ -79,6 +82,8 @@ public:
     static QString directionsCar() { return glyph(0xe531); }
     static QString inventory2() { return glyph(0xe1a1); }
     static QString rvHookup() { return glyph(0xe642); }
+    static QString deleteItem() { return glyph(0xe872); }
+    static QString addCircleOutline() { return glyph(0xe148); }
     static QString edit() { return glyph(0xe3c9); }
     static QString list() { return glyph(0xe896); }
     static QString personSearch() { return glyph(0xf106); }

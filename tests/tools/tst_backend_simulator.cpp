@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "config_api_service.h"
 #include "config_modal.h"
+#include "container_lookup.h"
 #include "crm_modal.h"
 #include "fake_backend.h"
 #include "gate_validation_api.h"
@@ -159,6 +160,29 @@ private Q_SLOTS:
             QVERIFY2(Json::isPresent(answer, "data"), Json::serialize(answer).constData());
         else
             QVERIFY2(!answer.value("errors").toArray().isEmpty(), Json::serialize(answer).constData());
+    }
+
+    // The container step's chain walks the sample: on the yard, a turnaround, scheduled,
+    // found nowhere.
+    void containerLookupsWalkTheSample_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("kind");
+        using K = ContainerLookupOutcome::Kind;
+        QTest::newRow("on the yard") << "MRDU3312079" << int(K::onYard);
+        QTest::newRow("a turnaround") << "HLXU4402150" << int(K::turnaround);
+        QTest::newRow("scheduled") << "MRDU2045189" << int(K::scheduledBySystem);
+        QTest::newRow("found nowhere") << "CSQU3054383" << int(K::notFound);
+    }
+    void containerLookupsWalkTheSample()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, kind);
+        const ContainerLookupOutcome outcome = QCoro::waitFor(lookUpContainer(number));
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QCOMPARE(int(outcome.kind), kind);
+        if (outcome.item)
+            QCOMPARE(outcome.item->equipmentNumber, number);
     }
 
     void gateCallsAnswer()

@@ -2,10 +2,10 @@
 #include "dialog_host.h"
 #include "quick_harness.h"
 
+#include <QCoroTask>
 #include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
-#include <QCoroTask>
 
 namespace {
 const QByteArray kPage = R"(
@@ -88,6 +88,39 @@ private Q_SLOTS:
         host->close(id, 2);
         QTRY_VERIFY(done);
         QCOMPARE(answer.toInt(), 2);
+    }
+
+    void layersClosedBeforeTheLoopRuns()
+    {
+        // Closes that come before the event loop runs again (a reset closing every layer,
+        // one alert after another): each wait ends once, with its own answer.
+        DialogHost *host = DialogHost::instance();
+        QList<QVariant> answers(4);
+        int done = 0;
+        auto wait = [&](int slot, int id) -> QCoro::Task<> {
+            answers[slot] = co_await host->waitFor(id);
+            ++done;
+        };
+        const int a = host->open(QUrl("qrc:/none.qml"));
+        wait(0, a);
+        host->close(a, "a");
+        const int b = host->open(QUrl("qrc:/none.qml"));
+        wait(1, b);
+        host->close(b, "b");
+        const int c = host->open(QUrl("qrc:/none.qml"));
+        const int d = host->open(QUrl("qrc:/none.qml"));
+        wait(2, c);
+        wait(3, d);
+        host->closeAll();
+        QTRY_COMPARE(done, 4);
+        QCOMPARE(answers, QList<QVariant>({QVariant("a"), QVariant("b"), QVariant(), QVariant()}));
+        // Later closes of other layers reach none of the ended waits.
+        const int e = host->open(QUrl("qrc:/none.qml"));
+        host->close(e);
+        // Its queued signal is delivered on the next turns of the loop.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(done, 4);
     }
 };
 

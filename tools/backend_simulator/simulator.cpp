@@ -296,13 +296,15 @@ BackendSimulator::Answer BackendSimulator::onYard(const QJsonObject &body) const
 
 BackendSimulator::Answer BackendSimulator::onSystem(const QJsonArray &body) const
 {
-    const QString number = body.first().toObject().value("equipmentNumber").toString().trimmed();
+    const QString number =
+        body.isEmpty() ? QString() : body.first().toObject().value("equipmentNumber").toString().trimmed();
     const QJsonObject yard = find(list("yard"), {"equipmentNumber", "containerNumber"}, number);
+    const QJsonObject turnaround = find(list("turnarounds"), {"equipmentNumber", "containerNumber"}, number);
     const QJsonObject schedule = find(list("schedule"), {"equipmentNumber", "containerNumber"}, number);
-    const QJsonObject record = !yard.isEmpty() ? yard : schedule;
+    const QJsonObject record = !yard.isEmpty() ? yard : !turnaround.isEmpty() ? turnaround : schedule;
     return {200, QJsonObject{{"success", true},
                              {"isOnYard", !yard.isEmpty()},
-                             {"isTurnaround", false},
+                             {"isTurnaround", yard.isEmpty() && !turnaround.isEmpty()},
                              {"isOnSchedule", !schedule.isEmpty()},
                              {"totalCount", record.isEmpty() ? 0 : 1},
                              {"data", record.isEmpty() ? QJsonArray() : QJsonArray{record}}}};
