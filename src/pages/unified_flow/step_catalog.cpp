@@ -1,10 +1,7 @@
 // The catalogue of flow steps: one line per step that has a screen of its own. A kind
 // without a line shows its placeholder.
-<<<<<<< HEAD
-#include "driver_details_screen.h"
-=======
 #include "container_ingate_screen.h"
->>>>>>> main
+#include "driver_details_screen.h"
 #include "equipment_type_screen.h"
 #include "step_kind.h"
 #include "vehicle_type_screen.h"
@@ -15,11 +12,8 @@ void registerFlowSteps(StepRegistry &registry)
                                          QStringLiteral("pages/unified_flow/screens/VehicleTypeScreen.qml"));
     registry.add<EquipmentTypeScreenState>(StepKind::EquipmentType,
                                            QStringLiteral("pages/unified_flow/screens/EquipmentTypeScreen.qml"));
-<<<<<<< HEAD
     registry.add<DriverDetailsScreenState>(StepKind::DriverDetails,
                                            QStringLiteral("pages/unified_flow/screens/DriverDetailsScreen.qml"));
-=======
     registry.add<ContainerIngateScreenState>(StepKind::ContainerIngate,
                                              QStringLiteral("pages/unified_flow/screens/ContainerIngateScreen.qml"));
->>>>>>> main
 }
