@@ -61,8 +61,9 @@ public:
     QList<CrmModal> containerTerminals() const { return _containerTerminals; }
     QList<ConfigModal> containerSizes() const { return _containerSizes; }
     QStringList receiptPdfUrls() const { return _receiptPdfUrls; }
-    // Counts the visits ended by resetState: work that outlives its visit (a late answer)
-    // compares it before it writes, so it never lands in the next driver's visit.
+    // The visit generation: work that outlives its visit (a late answer, the dispatch load)
+    // compares it before it writes, so it never lands in the next driver's visit or in the
+    // rows a flow handed to review. Advanced by resetState and advanceVisitGeneration.
     quint64 visitGeneration() const { return _visitGeneration; }
 
     // Views into the visit holder; an absent or malformed entry reads as empty.
@@ -104,6 +105,10 @@ public:
 
     // Notifies the observers without changing anything.
     Q_INVOKABLE void notify();
+
+    // Starts a new visit generation without notifying: a new visit on the chooser, every
+    // flow's hand-over to review and the write of an open yard move (resetState does too).
+    void advanceVisitGeneration() { ++_visitGeneration; }
 
     // The returning-from-review mark: set and cleared by the router, never notifying.
     bool returningFromReview() const;

@@ -42,6 +42,9 @@ class Icons : public QObject
     // The bin of "delete" ("delete" itself is a C++ keyword).
     Q_PROPERTY(QString deleteItem READ deleteItem CONSTANT)
     Q_PROPERTY(QString addCircleOutline READ addCircleOutline CONSTANT)
+    Q_PROPERTY(QString contactless READ contactless CONSTANT)
+    Q_PROPERTY(QString hourglassEmpty READ hourglassEmpty CONSTANT)
+    Q_PROPERTY(QString touchApp READ touchApp CONSTANT)
     Q_PROPERTY(QString edit READ edit CONSTANT)
     Q_PROPERTY(QString list READ list CONSTANT)
     Q_PROPERTY(QString personSearch READ personSearch CONSTANT)
@@ -84,6 +87,9 @@ public:
     static QString rvHookup() { return glyph(0xe642); }
     static QString deleteItem() { return glyph(0xe872); }
     static QString addCircleOutline() { return glyph(0xe148); }
+    static QString contactless() { return glyph(0xea71); }
+    static QString hourglassEmpty() { return glyph(0xe88b); }
+    static QString touchApp() { return glyph(0xe913); }
     static QString edit() { return glyph(0xe3c9); }
     static QString list() { return glyph(0xe896); }
     static QString personSearch() { return glyph(0xf106); }

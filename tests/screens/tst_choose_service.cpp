@@ -376,6 +376,7 @@ private Q_SLOTS:
         QQuickItem *inGate = rig.find("tile_IN-GATE");
         QQuickItem *outGate = rig.find("tile_OUT-GATE");
         QVERIFY(inGate && outGate);
+        const quint64 generation = s->visitGeneration();
 
         rig.tap(inGate);
         rig.tap(outGate);
@@ -386,9 +387,12 @@ private Q_SLOTS:
         rig.clock.advance(ChooseServiceState::submitDelayMs - 1);
         QCOMPARE(s->page(), 0);
         QVERIFY(s->movementType().isEmpty());
+        QCOMPARE(s->visitGeneration(), generation);
 
-        // Both taps' timers fall due; the flow starts once, with the label chosen last.
+        // Both taps' timers fall due; the flow starts once, with the label chosen last, as
+        // a new visit: what an earlier one started may no longer write.
         rig.clock.advance(ChooseServiceState::submitDelayMs);
+        QCOMPARE(s->visitGeneration(), generation + 1);
         QCOMPARE(s->movementType(), QString("OUT-GATE"));
         QCOMPARE(s->page(), 1);
         QCOMPARE(rig.router()->pageKind(), NavigationHelperState::PageKind::OutgateFlowController);

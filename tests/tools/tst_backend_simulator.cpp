@@ -7,13 +7,16 @@
 #include "config_modal.h"
 #include "container_lookup.h"
 #include "crm_modal.h"
+#include "dispatch_loading.h"
 #include "fake_backend.h"
 #include "gate_validation_api.h"
+#include "ingate_flow_state.h"
 #include "installation_settings.h"
 #include "json_util.h"
 #include "loading_overlay.h"
 #include "misc_equipment_record.h"
 #include "pdf_service.h"
+#include "port_pass_lookup_screen.h"
 #include "portpass_lookup_api.h"
 #include "qr_payload.h"
 #include "task_wait.h"
@@ -207,6 +210,46 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(lookupPortPass(QStringLiteral("PP101552"))).blocked);
         const PortPassLookup unknown = QCoro::waitFor(lookupPortPass(QStringLiteral("PP000000")));
         QVERIFY(!unknown.found && !unknown.unavailable);
+    }
+
+    void driverStepsReadTheDriverAnswers()
+    {
+        using Lookup = PortPassLookupScreenState;
+        auto access = [](const char *card) {
+            return Lookup::readAnswer(QCoro::waitFor(ConfigApiService::getTerminalAccess({{"portPass", card}})));
+        };
+        const Lookup::Answer seven = access("PP102233");
+        QCOMPARE(seven.kind, Lookup::Answer::Kind::Found);
+        QString account;
+        const std::optional<QJsonObject> map = Lookup::foundMap(seven.userData, QString("PP102233"), &account);
+        QVERIFY(map);
+        QCOMPARE(map->value("driverLicenseNumber"), QJsonValue("04418207"));
+        QCOMPARE(account, QString("d-1004"));
+        QCOMPARE(access("PP101552").kind, Lookup::Answer::Kind::Blocked);
+        QCOMPARE(access("PP000000").kind, Lookup::Answer::Kind::NotFound);
+        // Every known driver reads as a driver record.
+        for (const char *card : {"PP100234", "PP100871"})
+            QVERIFY2(Lookup::foundMap(access(card).userData, std::nullopt), card);
+
+        AppState app;
+        app.updateTerminal("DUNMARSH");
+        QCoro::waitFor(DispatchLoading::updateEquipmentDetailsFromDispatch(&app, "d-1001"));
+        const QJsonArray rows = app.visitEquipment().value("data").toArray();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).toObject().value("containerNumber"), QJsonValue("MRDU2045189"));
+        QCOMPARE(rows.at(0).toObject().value("tare"), QJsonValue("3750"));
+
+        // One driver has a yard move open; the others none.
+        const QJsonValue none = QCoro::waitFor(ConfigApiService::findEquipmentOnYardMove("d-1001"));
+        QCOMPARE(none.toObject().value("data").toArray().size(), 0);
+        const QJsonValue open = QCoro::waitFor(ConfigApiService::findEquipmentOnYardMove("d-1002"));
+        IngateFlowState visit;
+        DispatchLoading::equipmentDataFormatter(&app, &visit, open.toObject().value("data").toArray());
+        QCOMPARE(app.chassisNumbers(), QStringList{"CHZ204417"});
+        QCOMPARE(visit.driverDetails().value("transportationNumber"), QJsonValue("TRK-5521"));
+        const QJsonArray moved = app.visitEquipment().value("data").toArray();
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.at(0).toObject().value("equipmentNumber"), QJsonValue("HLXU8122408"));
     }
 
     // What the review pages send: a registration, and a record that is added, found by its

@@ -167,7 +167,7 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
         if (path == QLatin1String("Dispatch/GetDispatch"))
             return dispatches(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnYardMove"))
-            return {200, ok(QJsonArray())};
+            return openYardMove(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnYard"))
             return onYard(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnSystem"))
@@ -281,6 +281,15 @@ BackendSimulator::Answer BackendSimulator::dispatches(const QJsonObject &body) c
             out.append(d);
     }
     return {200, ok(out)};
+}
+
+BackendSimulator::Answer BackendSimulator::openYardMove(const QJsonObject &body) const
+{
+    // A driver without a move in progress gets an empty list, as the backend answers.
+    for (const QJsonValue &v : list("openYardMoves"))
+        if (sameText(v.toObject().value("driverId"), body.value("driverId").toString()))
+            return {200, ok(v.toObject().value("equipment").toArray())};
+    return {200, ok(QJsonArray())};
 }
 
 BackendSimulator::Answer BackendSimulator::onYard(const QJsonObject &body) const

@@ -37,6 +37,7 @@ private:
     Answer registerDriver(const QJsonObject &body);
     Answer updateDriver(const QJsonObject &body);
     Answer dispatches(const QJsonObject &body) const;
+    Answer openYardMove(const QJsonObject &body) const;
     Answer onYard(const QJsonObject &body) const;
     Answer onSystem(const QJsonArray &body) const;
     Answer onSchedule(const QJsonArray &body) const;

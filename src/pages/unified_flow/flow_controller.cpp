@@ -283,6 +283,9 @@ void FlowControllerState::beginHandOver()
 {
     _leaving = true;
     _host->clear();
+    // The visit is written (or left): a dispatch answer still on its way belongs to it and
+    // must not touch the rows the review reads.
+    app()->advanceVisitGeneration();
 }
 
 void FlowControllerState::finishHandOver()

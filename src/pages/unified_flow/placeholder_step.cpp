@@ -225,7 +225,7 @@ void PlaceholderStep::buildOutcomes()
                     {"firstName", C::firstName},
                     {"lastName", C::lastName},
                 },
-                true);
+                true, C::driverId);
         });
         addOutcome("notFound", "Driver not found", Move::Continue, [v] {
             v->updatePortPassLookupResult(QJsonObject{{"portPass", C::unknownPortPass}}, false);

@@ -3,7 +3,9 @@
 #include "container_ingate_screen.h"
 #include "driver_details_screen.h"
 #include "equipment_type_screen.h"
+#include "port_pass_lookup_screen.h"
 #include "step_kind.h"
+#include "truck_number_screen.h"
 #include "vehicle_type_screen.h"
 
 void registerFlowSteps(StepRegistry &registry)
@@ -16,4 +18,8 @@ void registerFlowSteps(StepRegistry &registry)
                                            QStringLiteral("pages/unified_flow/screens/DriverDetailsScreen.qml"));
     registry.add<ContainerIngateScreenState>(StepKind::ContainerIngate,
                                              QStringLiteral("pages/unified_flow/screens/ContainerIngateScreen.qml"));
+    registry.add<PortPassLookupScreenState>(StepKind::PortPassLookup,
+                                            QStringLiteral("pages/unified_flow/screens/PortPassLookupScreen.qml"));
+    registry.add<TruckNumberScreenState>(StepKind::TruckNumber,
+                                         QStringLiteral("pages/unified_flow/screens/TruckNumberScreen.qml"));
 }

@@ -267,7 +267,10 @@ private Q_SLOTS:
         AppStateRecorder recorder(rig.app);
         QObject::connect(&rig.controller, &FlowControllerState::completeRequested, &rig.controller,
                          [&recorder] { recorder.note("onComplete"); });
+        const quint64 generation = rig.app.visitGeneration();
         QVERIFY(rig.walk.choose(outcomes.last()));
+        // A new generation: late work of the visit no longer writes.
+        QCOMPARE(rig.app.visitGeneration(), generation + 1);
         QVERIFY(!recorder.writes().contains("onComplete")); // on the next turn, not inside the tap
         QVERIFY(rig.walk.completed());
         QCOMPARE(recorder.writes(), writes);

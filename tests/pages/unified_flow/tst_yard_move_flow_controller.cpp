@@ -139,7 +139,10 @@ private Q_SLOTS:
         AppStateRecorder recorder(rig.app);
         QObject::connect(&rig.controller, &FlowControllerState::completeRequested, &rig.controller,
                          [&recorder] { recorder.note("onComplete"); });
+        const quint64 generation = rig.app.visitGeneration();
         Q_EMIT rig.walk.shown()->continueRequested();
+        // A new generation: late work of the visit no longer writes.
+        QCOMPARE(rig.app.visitGeneration(), generation + 1);
         QVERIFY(rig.walk.completed());
         // The movement type was already "YARD-MOVE": its update notifies without a change.
         QCOMPARE(recorder.writes(), QStringList({"vehicleType", "unchanged", "equipmentType", "driverDetails",
