@@ -51,6 +51,13 @@ class Icons : public QObject
     Q_PROPERTY(QString contactless READ contactless CONSTANT)
     Q_PROPERTY(QString hourglassEmpty READ hourglassEmpty CONSTANT)
     Q_PROPERTY(QString touchApp READ touchApp CONSTANT)
+    Q_PROPERTY(QString edit READ edit CONSTANT)
+    Q_PROPERTY(QString list READ list CONSTANT)
+    Q_PROPERTY(QString personSearch READ personSearch CONSTANT)
+    Q_PROPERTY(QString person READ person CONSTANT)
+    Q_PROPERTY(QString badge READ badge CONSTANT)
+    Q_PROPERTY(QString phone READ phone CONSTANT)
+    Q_PROPERTY(QString creditCard READ creditCard CONSTANT)
 
 public:
     using QObject::QObject;
@@ -92,6 +99,13 @@ public:
     static QString contactless() { return glyph(0xea71); }
     static QString hourglassEmpty() { return glyph(0xe88b); }
     static QString touchApp() { return glyph(0xe913); }
+    static QString edit() { return glyph(0xe3c9); }
+    static QString list() { return glyph(0xe896); }
+    static QString personSearch() { return glyph(0xf106); }
+    static QString person() { return glyph(0xe7fd); }
+    static QString badge() { return glyph(0xea67); }
+    static QString phone() { return glyph(0xe0cd); }
+    static QString creditCard() { return glyph(0xe870); }
 
 private:
     static QString glyph(char16_t code) { return QString(QChar(code)); }
