@@ -9,6 +9,7 @@
 #include "step_kind.h"
 #include "truck_number_screen.h"
 #include "vehicle_type_screen.h"
+#include "yard_move_details_screen.h"
 
 void registerFlowSteps(StepRegistry &registry)
 {
@@ -28,4 +29,6 @@ void registerFlowSteps(StepRegistry &registry)
                                             QStringLiteral("pages/unified_flow/screens/PortPassLookupScreen.qml"));
     registry.add<TruckNumberScreenState>(StepKind::TruckNumber,
                                          QStringLiteral("pages/unified_flow/screens/TruckNumberScreen.qml"));
+    registry.add<YardMoveDetailsScreenState>(StepKind::YardMoveDetails,
+                                             QStringLiteral("pages/unified_flow/screens/YardMoveDetailsScreen.qml"));
 }
