@@ -45,6 +45,8 @@ class Icons : public QObject
     Q_PROPERTY(QString contactless READ contactless CONSTANT)
     Q_PROPERTY(QString hourglassEmpty READ hourglassEmpty CONSTANT)
     Q_PROPERTY(QString touchApp READ touchApp CONSTANT)
+    Q_PROPERTY(QString thumbUp READ thumbUp CONSTANT)
+    Q_PROPERTY(QString thumbDown READ thumbDown CONSTANT)
 
 public:
     using QObject::QObject;
@@ -83,6 +85,8 @@ public:
     static QString contactless() { return glyph(0xea71); }
     static QString hourglassEmpty() { return glyph(0xe88b); }
     static QString touchApp() { return glyph(0xe913); }
+    static QString thumbUp() { return glyph(0xe8dc); }
+    static QString thumbDown() { return glyph(0xe8db); }
 
 private:
     static QString glyph(char16_t code) { return QString(QChar(code)); }

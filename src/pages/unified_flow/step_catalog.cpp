@@ -1,6 +1,8 @@
 // The catalogue of flow steps: one line per step that has a screen of its own. A kind
 // without a line shows its placeholder.
+#include "container_damage_check_screen.h"
 #include "container_ingate_screen.h"
+#include "container_outgate_screen.h"
 #include "equipment_type_screen.h"
 #include "port_pass_lookup_screen.h"
 #include "step_kind.h"
@@ -15,6 +17,10 @@ void registerFlowSteps(StepRegistry &registry)
                                            QStringLiteral("pages/unified_flow/screens/EquipmentTypeScreen.qml"));
     registry.add<ContainerIngateScreenState>(StepKind::ContainerIngate,
                                              QStringLiteral("pages/unified_flow/screens/ContainerIngateScreen.qml"));
+    registry.add<ContainerDamageCheckScreenState>(
+        StepKind::ContainerDamageCheck, QStringLiteral("pages/unified_flow/screens/ContainerDamageCheckScreen.qml"));
+    registry.add<ContainerOutgateScreenState>(StepKind::ContainerOutgate,
+                                              QStringLiteral("pages/unified_flow/screens/ContainerOutgateScreen.qml"));
     registry.add<PortPassLookupScreenState>(StepKind::PortPassLookup,
                                             QStringLiteral("pages/unified_flow/screens/PortPassLookupScreen.qml"));
     registry.add<TruckNumberScreenState>(StepKind::TruckNumber,
