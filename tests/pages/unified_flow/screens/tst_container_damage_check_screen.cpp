@@ -3,11 +3,14 @@
 #include "container_damage_check_screen.h"
 #include "flow_step_host.h"
 #include "flow_step_rig.h"
+#include "flow_walk.h"
 #include "fonts.h"
+#include "ingate_flow_controller.h"
 #include "ingate_flow_state.h"
 #include "screenshot.h"
 #include "step_kind.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantMap>
@@ -122,6 +125,26 @@ private Q_SLOTS:
         QSignalSpy moves(&step, &FlowStep::continueRequested);
         step.forward();
         QCOMPARE(moves.size(), 1);
+    }
+
+    // Inside the in-gate flow: after one EMPTY container the step shows, and the choice
+    // travels with the container's row to review.
+    void inTheIngateFlow()
+    {
+        FlowRig<IngateFlowControllerState> rig(false, placeholdersBut({StepKind::ContainerDamageCheck}));
+        QCOMPARE(
+            rig.walk.walk({"semiTruck", "found", "continue", "continue", "container", "oneChassis", "oneEmpty"}).size(),
+            7);
+        auto *step = qobject_cast<S *>(rig.walk.shown());
+        QVERIFY(step);
+        QCOMPARE(step->cards().size(), 1);
+        step->setDamaged(step->cards().first().toMap().value("index").toInt(), true);
+        step->forward();
+        QVERIFY(rig.walk.completed());
+        const QJsonArray rows = rig.app.visitEquipment().value("data").toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).toObject().value("isDamaged"), QJsonValue(false));
+        QCOMPARE(rows.at(1).toObject().value("isDamaged"), QJsonValue(true));
     }
 
     void inAWindow_data()

@@ -13,10 +13,12 @@
 #include "fake_idle.h"
 #include "flow_step_host.h"
 #include "flow_step_rig.h"
+#include "flow_walk.h"
 #include "fonts.h"
 #include "ingate_flow_state.h"
 #include "json_util.h"
 #include "loading_overlay.h"
+#include "outgate_flow_controller.h"
 #include "screenshot.h"
 #include "step_kind.h"
 #include "typing.h"
@@ -428,6 +430,32 @@ private Q_SLOTS:
                  onYard ? EquipmentData::fromYard(yardRecord, "CONTAINER").value() : BlankItems::blank("CONTAINER"));
         QVERIFY(seen.seen.isEmpty());
         QVERIFY(openAlerts().isEmpty());
+    }
+
+    // Inside the out-gate flow: the validated container goes to review with its yard record.
+    void inTheOutgateFlow()
+    {
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on(yardPath, FakeResponse::json(found()));
+        FlowRig<OutgateFlowControllerState> rig(false, placeholdersBut({StepKind::ContainerOutgate}));
+        QCOMPARE(rig.walk.walk({"semiTruck", "found", "continue", "continue", "container", "oneChassis"}).size(), 6);
+        auto *step = qobject_cast<S *>(rig.walk.shown());
+        QVERIFY(step);
+        QTRY_COMPARE(step->cards()->count(), 1);
+        step->forward();
+        QVERIFY(!rig.walk.completed());
+        step->cards()->setText(0, S::NumberField, number);
+        auto run = [](S *s) -> QCoro::Task<> { co_await s->validate(0); };
+        QPointer<S> alive(step);
+        run(step);
+        QTRY_VERIFY(alive && alive->canProceed());
+        step->forward();
+        QVERIFY(rig.walk.completed());
+        const QJsonObject row = rig.app.visitEquipment().value("data").toArray().first().toObject();
+        QCOMPARE(row.value("equipmentNumber"), QJsonValue(number));
+        QCOMPARE(row.value("isOnYard"), QJsonValue(true));
+        QCOMPARE(row.value("customerName"), QJsonValue("Westbay Traders"));
     }
 
     void inAWindow_data()
