@@ -67,6 +67,17 @@ Item {
         }
     }
 
+    property Component pageContainerIngateReview: Component {
+        ContainerIngateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+    property Component pageContainerOutgateReview: Component {
+        ContainerOutgateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+
     function componentFor(name, role) {
         const page = router["page" + name]
         if (page)
