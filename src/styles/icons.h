@@ -51,6 +51,8 @@ class Icons : public QObject
     Q_PROPERTY(QString contactless READ contactless CONSTANT)
     Q_PROPERTY(QString hourglassEmpty READ hourglassEmpty CONSTANT)
     Q_PROPERTY(QString touchApp READ touchApp CONSTANT)
+    Q_PROPERTY(QString thumbUp READ thumbUp CONSTANT)
+    Q_PROPERTY(QString thumbDown READ thumbDown CONSTANT)
     Q_PROPERTY(QString edit READ edit CONSTANT)
     Q_PROPERTY(QString list READ list CONSTANT)
     Q_PROPERTY(QString personSearch READ personSearch CONSTANT)
@@ -99,6 +101,8 @@ public:
     static QString contactless() { return glyph(0xea71); }
     static QString hourglassEmpty() { return glyph(0xe88b); }
     static QString touchApp() { return glyph(0xe913); }
+    static QString thumbUp() { return glyph(0xe8dc); }
+    static QString thumbDown() { return glyph(0xe8db); }
     static QString edit() { return glyph(0xe3c9); }
     static QString list() { return glyph(0xe896); }
     static QString personSearch() { return glyph(0xf106); }

@@ -2,7 +2,9 @@
 // without a line shows its placeholder.
 #include "bobtail_ingate_screen.h"
 #include "chassis_number_screen.h"
+#include "container_damage_check_screen.h"
 #include "container_ingate_screen.h"
+#include "container_outgate_screen.h"
 #include "driver_details_screen.h"
 #include "equipment_type_screen.h"
 #include "port_pass_lookup_screen.h"
@@ -25,6 +27,10 @@ void registerFlowSteps(StepRegistry &registry)
                                            QStringLiteral("pages/unified_flow/screens/BobtailIngateScreen.qml"));
     registry.add<ContainerIngateScreenState>(StepKind::ContainerIngate,
                                              QStringLiteral("pages/unified_flow/screens/ContainerIngateScreen.qml"));
+    registry.add<ContainerDamageCheckScreenState>(
+        StepKind::ContainerDamageCheck, QStringLiteral("pages/unified_flow/screens/ContainerDamageCheckScreen.qml"));
+    registry.add<ContainerOutgateScreenState>(StepKind::ContainerOutgate,
+                                              QStringLiteral("pages/unified_flow/screens/ContainerOutgateScreen.qml"));
     registry.add<PortPassLookupScreenState>(StepKind::PortPassLookup,
                                             QStringLiteral("pages/unified_flow/screens/PortPassLookupScreen.qml"));
     registry.add<TruckNumberScreenState>(StepKind::TruckNumber,

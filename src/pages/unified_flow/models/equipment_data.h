@@ -66,6 +66,8 @@ struct EquipmentData
     Q_PROPERTY(bool isValidatedByDriver MEMBER isValidatedByDriver)
     Q_PROPERTY(bool isLookedUp MEMBER isLookedUp)
     Q_PROPERTY(bool isOnYard MEMBER isOnYard)
+    // The item was made from a yard record (a row restored from the review has none).
+    Q_PROPERTY(bool hasYardData READ hasYardData)
     Q_PROPERTY(bool isTurnaround MEMBER isTurnaround)
     Q_PROPERTY(bool confirmTurnAround MEMBER confirmTurnAround)
     Q_PROPERTY(bool isDamaged MEMBER isDamaged)
@@ -121,6 +123,7 @@ public:
     EquipmentData copyWith(const EquipmentChanges &changes) const;
 
     bool isEmpty() const;
+    bool hasYardData() const { return yardData.has_value(); }
     bool isLoaded() const;
 
     bool operator==(const EquipmentData &) const = default;

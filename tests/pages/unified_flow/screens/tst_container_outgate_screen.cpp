@@ -1,0 +1,535 @@
+// The container out-gate step through its state, against the fake backend on loopback:
+// the yard lookup with its request, item and notices; the length rules; failures and
+// malformed answers; the race rule with an answer held back; a late answer after the step
+// went; adding and removing cards. Then the step in a real offscreen window with
+// screenshots of an open and a validated card.
+#include "app_state.h"
+#include "backend_http.h"
+#include "blank_items.h"
+#include "container_outgate_screen.h"
+#include "custom_alert.h"
+#include "dialog_host.h"
+#include "fake_backend.h"
+#include "fake_idle.h"
+#include "flow_step_host.h"
+#include "flow_step_rig.h"
+#include "flow_walk.h"
+#include "fonts.h"
+#include "ingate_flow_state.h"
+#include "json_util.h"
+#include "loading_overlay.h"
+#include "outgate_flow_controller.h"
+#include "screenshot.h"
+#include "step_kind.h"
+#include "typing.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using S = ContainerOutgateScreenState;
+namespace T = ContainerOutgateTexts;
+
+namespace {
+
+const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
+const QString number = QStringLiteral("MRDU2045189");
+
+QJsonValue json(const char *text)
+{
+    return Json::parse(QByteArray(text)).value();
+}
+
+const QJsonObject yardRecord{{"equipmentNumber", "MRDU2045189"},
+                             {"equipmentStatus", "LOADED"},
+                             {"line", "MRD"},
+                             {"equipmentSize", "40HC"},
+                             {"customerName", "Westbay Traders"}};
+
+QJsonObject found(const QJsonObject &record = yardRecord)
+{
+    return QJsonObject{{"success", true}, {"data", record}};
+}
+
+QStringList openAlerts()
+{
+    QStringList out;
+    DialogHost *host = DialogHost::instance();
+    for (int i = 0; i < host->rowCount(); ++i)
+        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
+    return out;
+}
+
+struct Notices
+{
+    QStringList seen;
+    QMetaObject::Connection c;
+    Notices()
+    {
+        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
+                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
+                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
+                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
+                                                                                            : "toast";
+                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
+                             });
+    }
+    ~Notices() { QObject::disconnect(c); }
+};
+
+QUrl downUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+}
+
+struct Rig
+{
+    FakeBackend backend;
+    BackendScope scope{backend};
+    IngateFlowState visit;
+    AppState app;
+    QPointer<S> step;
+
+    explicit Rig(bool start = true)
+    {
+        visit.updateEquipmentType(EquipmentType::container);
+        if (start)
+            make();
+    }
+    void make()
+    {
+        step = new S(StepContext{&visit, &app, nullptr});
+        step->start();
+    }
+    ~Rig()
+    {
+        DialogHost::instance()->closeAll();
+        delete step.data();
+        LoadingOverlay::instance()->dismiss();
+    }
+
+    void type(int card, const QString &text) { step->cards()->setText(card, S::NumberField, text); }
+    EquipmentData item(int i) const { return visit.equipmentList().value(i); }
+
+    bool validate(int card)
+    {
+        auto done = std::make_shared<bool>(false);
+        auto run = [](S *s, int i, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+            co_await s->validate(i);
+            *flag = true;
+        };
+        run(step, card, done);
+        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
+    }
+};
+
+} // namespace
+
+class TestContainerOutgateScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Fonts::install();
+        LoadingOverlay::instance()->setToastDuration(10);
+    }
+    void cleanup()
+    {
+        DialogHost::instance()->closeAll();
+        LoadingOverlay::instance()->dismiss();
+    }
+
+    void aFreshVisitShowsOneBlankCard()
+    {
+        Rig r;
+        QCOMPARE(r.visit.equipmentList().size(), 1);
+        QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
+        QCOMPARE(r.step->cards()->count(), 1);
+        QVERIFY(!r.step->canRemove());
+        QVERIFY(!r.step->canProceed());
+        // Forward without every container validated says so and stays.
+        Notices seen;
+        QSignalSpy moves(r.step.data(), &FlowStep::continueRequested);
+        r.step->forward();
+        QCOMPARE(moves.size(), 0);
+        QCOMPARE(seen.seen, QStringList{"toast: " + T::validateAll});
+    }
+
+    void inputRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("empty") << "   " << T::enterNumber;
+        QTest::newRow("6 characters") << "MRDU20" << T::wrongLength;
+        QTest::newRow("13 characters") << "MRDU204518912" << T::wrongLength;
+    }
+    void inputRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, toast);
+        Rig r;
+        Notices seen;
+        r.type(0, typed);
+        QVERIFY(r.validate(0));
+        QCOMPARE(seen.seen, QStringList{"toast: " + toast});
+        QVERIFY(FakeIdle::wait(&r.backend));
+        QVERIFY(r.backend.requests().isEmpty());
+        QVERIFY(openAlerts().isEmpty());
+        QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
+    }
+
+    void aContainerOnTheYardIsStored_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a full record") << yardRecord << "LOADED";
+        QTest::newRow("no equipmentStatus") << QJsonObject{{"equipmentNumber", "mrdu2045189"}} << "EMPTY";
+    }
+    void aContainerOnTheYardIsStored()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QString, status);
+        Rig r;
+        r.backend.on(yardPath, FakeResponse::json(found(record)));
+        Notices seen;
+        QSignalSpy overlay(LoadingOverlay::instance(), &LoadingOverlay::shown);
+        r.type(0, "  " + number + " ");
+        QVERIFY(r.validate(0));
+
+        QCOMPARE(r.backend.requests().size(), 1);
+        QCOMPARE(r.backend.requests().first().path, yardPath);
+        QCOMPARE(r.backend.requests().first().json(), QJsonValue(QJsonObject{{"equipmentNumber", number},
+                                                                             {"equipmentType", "CONTAINER"},
+                                                                             {"transportationCompanyCode", ""},
+                                                                             {"searchDate", QJsonValue()}}));
+        const EquipmentData expected =
+            EquipmentData::fromYard(record, "CONTAINER").value().copyWith({.equipmentNumber = number});
+        QCOMPARE(r.item(0), expected);
+        QVERIFY(r.item(0).isOnYard);
+        QCOMPARE(r.item(0).yardData, std::optional<QJsonObject>(record));
+        QCOMPARE(r.item(0).equipmentStatus, status);
+        QCOMPARE(seen.seen, QStringList{"success: " + T::found});
+        QCOMPARE(overlay.first().first().toString(), T::validating);
+        QVERIFY(openAlerts().isEmpty());
+        QVERIFY(r.step->canProceed());
+        QVERIFY(!r.step->isValidating());
+        QVERIFY(!LoadingOverlay::instance()->busy());
+
+        QSignalSpy moves(r.step.data(), &FlowStep::continueRequested);
+        r.step->forward();
+        QCOMPARE(moves.size(), 1);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QJsonValue>("body"); // "offline", "down": no answer of the backend
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("errors [X]") << json(R"({"success":false,"errors":["X"]})") << 404 << T::refused(number, "X");
+        QTest::newRow("errors []") << json(R"({"success":false,"errors":[]})") << 404 << T::notOnYard(number);
+        QTest::newRow("errors [null]") << json(R"({"success":false,"errors":[null]})") << 404 << T::notOnYard(number);
+        QTest::newRow("no errors") << json(R"({"success":false})") << 200 << T::notOnYard(number);
+        QTest::newRow("success not true") << json(R"({"success":"true","data":{}})") << 200 << T::notOnYard(number);
+        QTest::newRow("data a list") << json(R"({"success":true,"data":[{"equipmentNumber":"X"}]})") << 200
+                                     << T::failed(number, "the yard record is a list, not a map");
+        QTest::newRow("data absent") << json(R"({"success":true})") << 200
+                                     << T::failed(number, "the yard record is no map, not a map");
+        QTest::newRow("line a number") << json(R"({"success":true,"data":{"line":7}})") << 200
+                                       << T::failed(number, "Yard record: \"line\" must be a text");
+        // The client's own answers: no connection names its reason; a refused request none.
+        QTest::newRow("no connection") << QJsonValue("offline") << 0 << T::refused(number, "Connectivity Failure");
+        QTest::newRow("backend down") << QJsonValue("down") << 0 << T::notOnYard(number);
+    }
+    void failures()
+    {
+        QFETCH(QJsonValue, body);
+        QFETCH(int, status);
+        QFETCH(QString, alert);
+        Rig r;
+        // The card holds a container validated before: a failure leaves it as it was.
+        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.type(0, number);
+        QVERIFY(r.validate(0));
+        const EquipmentData before = r.item(0);
+        QVERIFY(before.isOnYard);
+
+        FakeConnectivity connectivity;
+        if (body == QJsonValue("offline"))
+            connectivity.set(Connectivity::Offline);
+        else if (body == QJsonValue("down"))
+            BackendHttp::setBaseUrl(downUrl());
+        else
+            r.backend.on(yardPath, FakeResponse::json(body, status));
+        QVERIFY(r.validate(0));
+        QTRY_COMPARE(openAlerts(), QStringList{alert});
+        const QVariantMap shown =
+            DialogHost::instance()->data(DialogHost::instance()->index(0), DialogHost::PropertiesRole).toMap();
+        QCOMPARE(shown.value("type").toInt(), int(AlertType::error));
+        QCOMPARE(shown.value("buttonTexts").toStringList(), QStringList{"OK"});
+        QCOMPARE(r.item(0), before);
+        QVERIFY(r.step->canProceed());
+        QVERIFY(!r.step->isValidating());
+        QVERIFY(!LoadingOverlay::instance()->busy());
+    }
+
+    void aSecondNumberNotOnTheYardKeepsTheFirst()
+    {
+        Rig r;
+        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.type(0, number);
+        QVERIFY(r.validate(0));
+        const EquipmentData first = r.item(0);
+        r.backend.on(yardPath, FakeResponse::json(json(R"({"success":false,"errors":[]})"), 404));
+        // The Validate button without a keystroke in between (a fill, not an edit).
+        r.type(0, "HLXU1234567");
+        QVERIFY(r.validate(0));
+        QTRY_COMPARE(openAlerts(), QStringList{T::notOnYard("HLXU1234567")});
+        QCOMPARE(r.item(0), first);
+    }
+
+    void anEditAfterValidationNeedsValidationAgain()
+    {
+        Rig r;
+        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.type(0, number);
+        QVERIFY(r.validate(0));
+        QVERIFY(r.step->canProceed());
+        const EquipmentData validated = r.item(0);
+
+        r.type(0, number + "1");
+        r.step->numberEdited(0);
+        QCOMPARE(r.item(0), validated.copyWith({.isOnYard = false}));
+        QVERIFY(!r.step->canProceed());
+        // A further edit changes nothing more.
+        r.step->numberEdited(0);
+        QCOMPARE(r.item(0), validated.copyWith({.isOnYard = false}));
+
+        r.type(0, number);
+        QVERIFY(r.validate(0));
+        QCOMPARE(r.item(0), validated);
+        QVERIFY(r.step->canProceed());
+    }
+
+    void removingTheFirstOfThreeKeepsTextsAndItems()
+    {
+        Rig r;
+        r.step->addContainer();
+        r.step->addContainer();
+        QCOMPARE(r.visit.equipmentList().size(), 3);
+        QVERIFY(r.step->canRemove());
+        for (int i = 0; i < 3; ++i) {
+            r.type(i, QStringLiteral("CARD%1").arg(i + 1));
+            r.visit.updateEquipmentAtIndex(
+                i, r.item(i).copyWith({.equipmentNumber = QStringLiteral("ITEM%1").arg(i + 1)}));
+        }
+        r.step->removeContainer(0);
+        QCOMPARE(r.step->cards()->count(), 2);
+        QCOMPARE(r.step->cards()->text(0, S::NumberField), QStringLiteral("CARD2"));
+        QCOMPARE(r.step->cards()->text(1, S::NumberField), QStringLiteral("CARD3"));
+        QCOMPARE(r.item(0).equipmentNumber, QStringLiteral("ITEM2"));
+        QCOMPARE(r.item(1).equipmentNumber, QStringLiteral("ITEM3"));
+        r.step->removeContainer(1);
+        QVERIFY(!r.step->canRemove());
+        r.step->removeContainer(0);
+        QCOMPARE(r.visit.equipmentList().size(), 1);
+        QCOMPARE(r.step->cards()->count(), 1);
+    }
+
+    void rowsRestoredFromReviewAreOnTheYard()
+    {
+        Rig r(false);
+        r.visit.clearEquipmentList();
+        // The flow rebuilt the items from the stored rows: on the yard, no yard record.
+        for (const QString &n : {QStringLiteral("MRDU2045189"), QStringLiteral("HLXU1234567")})
+            r.visit.addEquipmentWithData(EquipmentData{
+                .equipmentNumber = n, .equipmentType = "CONTAINER", .equipmentStatus = "LOADED", .isOnYard = true});
+        r.make();
+        QCOMPARE(r.step->cards()->count(), 2);
+        QCOMPARE(r.step->cards()->text(1, S::NumberField), QStringLiteral("HLXU1234567"));
+        QVERIFY(r.step->canProceed());
+        QVERIFY(!r.item(0).yardData);
+    }
+
+    void aHeldLookupRefusesInputAndAnEditDropsIt()
+    {
+        Rig r;
+        r.step->addContainer();
+        r.type(0, number);
+        r.type(1, "HLXU1234567");
+        r.backend.on(yardPath, FakeResponse::json(found()).heldUntilReleased());
+        Notices seen;
+        r.step->validateContainer(0);
+        QVERIFY(r.backend.waitForHeld());
+        QVERIFY(r.step->isValidating());
+        QVERIFY(r.step->isLoading());
+
+        r.step->validateContainer(0);
+        r.step->validateContainer(1);
+        r.step->addContainer();
+        r.step->removeContainer(1);
+        QCOMPARE(r.backend.requests().size(), 1);
+        QCOMPARE(r.visit.equipmentList().size(), 2);
+        QCOMPARE(r.step->cards()->count(), 2);
+
+        r.type(0, number + "9");
+        r.step->numberEdited(0);
+        QCOMPARE(r.backend.release(), 1);
+        QTRY_VERIFY(!r.step->isValidating());
+        QVERIFY(FakeIdle::wait(&r.backend));
+        QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
+        QCOMPARE(r.item(1), BlankItems::blank("CONTAINER"));
+        QVERIFY(seen.seen.isEmpty());
+        QVERIFY(openAlerts().isEmpty());
+        QVERIFY(!LoadingOverlay::instance()->busy());
+    }
+
+    void aLateAnswer_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("onYard");
+        QTest::newRow("destroyed, found") << "destroy" << true;
+        QTest::newRow("destroyed, not found") << "destroy" << false;
+        QTest::newRow("Back, found") << "back" << true;
+        QTest::newRow("Back, not found") << "back" << false;
+    }
+    void aLateAnswer()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, onYard);
+        Rig r;
+        r.type(0, number);
+        r.backend.on(yardPath,
+                     onYard ? FakeResponse::json(found()).heldUntilReleased()
+                            : FakeResponse::json(json(R"({"success":false,"errors":["X"]})"), 404).heldUntilReleased());
+        Notices seen;
+        r.step->validateContainer(0);
+        QVERIFY(r.backend.waitForHeld());
+        if (how == "destroy") {
+            delete r.step.data();
+            QVERIFY(!LoadingOverlay::instance()->busy());
+        } else {
+            r.step->back();
+        }
+        QSignalSpy answered(LoadingOverlay::instance(), &LoadingOverlay::dismissed);
+        QCOMPARE(r.backend.release(), 1);
+        QTRY_VERIFY(!answered.isEmpty());
+        QVERIFY(FakeIdle::wait(&r.backend));
+        // The container found is still the visit's; nothing is told to a driver gone on.
+        if (onYard)
+            QTRY_VERIFY(r.item(0).isOnYard);
+        QCOMPARE(r.item(0),
+                 onYard ? EquipmentData::fromYard(yardRecord, "CONTAINER").value() : BlankItems::blank("CONTAINER"));
+        QVERIFY(seen.seen.isEmpty());
+        QVERIFY(openAlerts().isEmpty());
+    }
+
+    // Inside the out-gate flow: the validated container goes to review with its yard record.
+    void inTheOutgateFlow()
+    {
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on(yardPath, FakeResponse::json(found()));
+        FlowRig<OutgateFlowControllerState> rig(false, placeholdersBut({StepKind::ContainerOutgate}));
+        QCOMPARE(rig.walk.walk({"semiTruck", "found", "continue", "continue", "container", "oneChassis"}).size(), 6);
+        auto *step = qobject_cast<S *>(rig.walk.shown());
+        QVERIFY(step);
+        QTRY_COMPARE(step->cards()->count(), 1);
+        step->forward();
+        QVERIFY(!rig.walk.completed());
+        step->cards()->setText(0, S::NumberField, number);
+        auto run = [](S *s) -> QCoro::Task<> { co_await s->validate(0); };
+        QPointer<S> alive(step);
+        run(step);
+        QTRY_VERIFY(alive && alive->canProceed());
+        step->forward();
+        QVERIFY(rig.walk.completed());
+        const QJsonObject row = rig.app.visitEquipment().value("data").toArray().first().toObject();
+        QCOMPARE(row.value("equipmentNumber"), QJsonValue(number));
+        QCOMPARE(row.value("isOnYard"), QJsonValue(true));
+        QCOMPARE(row.value("customerName"), QJsonValue("Westbay Traders"));
+    }
+
+    void inAWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void inAWindow()
+    {
+        QFETCH(QSize, size);
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on(yardPath, FakeResponse::json(found()));
+        FlowStepRig rig;
+        rig.visit.updateEquipmentType(EquipmentType::container);
+        rig.visit.clearEquipmentList();
+        QVERIFY2(rig.load(size, 5), qPrintable(rig.h.errors()));
+        auto *step = qobject_cast<S *>(rig.show(StepKind::ContainerOutgate));
+        QVERIFY(step);
+        QVERIFY(rig.shows("containerNumber_0"));
+        QVERIFY(rig.showsText("Container Details - Outgate"));
+        QVERIFY(!rig.find("cardRemove")->isVisible());
+        QVERIFY(!rig.find("flowForward")->isEnabled());
+        step->addContainer();
+        QVERIFY(rig.shows("containerNumber_1"));
+        rig.screenshot(QStringLiteral("container_outgate_open_%1").arg(QTest::currentDataTag()));
+
+        // Typing filters and upper-cases; Enter validates.
+        QQuickItem *input = ScreenRig::below(rig.find("containerNumber_0"), "kioskTextInput");
+        QVERIFY(input);
+        input->forceActiveFocus();
+        Typing::type(rig.window(), "mrdu-204 5189");
+        QCOMPARE(step->cards()->text(0, S::NumberField), number);
+        QTest::keyClick(rig.window(), Qt::Key_Return);
+        QTRY_VERIFY(rig.find("yardBox_0")->isVisible());
+        QTRY_VERIFY(!step->isValidating());
+        QVERIFY(rig.showsText("ON YARD"));
+        QVERIFY(rig.showsText("Container Found on Yard"));
+        QVERIFY(rig.showsText("Westbay Traders"));
+        QVERIFY(!rig.find("yardBox_1")->isVisible());
+        rig.screenshot(QStringLiteral("container_outgate_validated_%1").arg(QTest::currentDataTag()));
+
+        const QRect window(QPoint(0, 0), size);
+        for (const char *name : {"containerNumber_0", "validate_0", "cardRemove"}) {
+            const QRect r = rig.rectOf(QString::fromLatin1(name));
+            QVERIFY2(window.contains(r), name);
+            QVERIFY2(r.height() >= 44 && r.width() >= 44, name);
+        }
+
+        // Remove the open card: the one left is on the yard and the bar moves on.
+        QVERIFY(rig.tap(ScreenRig::below(rig.find("containerCard_1"), "cardRemove")));
+        QVERIFY(rig.gone("containerNumber_1"));
+        QTRY_VERIFY(rig.find("flowForward")->isEnabled());
+        // The bar follows the cards inside the scrolling area.
+        QQuickItem *scroller = rig.find("outgateCards");
+        scroller->setProperty("contentY", qMax(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+        QVERIFY(rig.tap("addContainer") && rig.shows("containerNumber_1"));
+        QVERIFY(!rig.find("flowForward")->isEnabled());
+        QVERIFY(rig.tap(ScreenRig::below(rig.find("containerCard_1"), "cardRemove")));
+        QTRY_VERIFY(rig.find("flowForward")->isEnabled());
+        scroller->setProperty("contentY", qMax(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+        QVERIFY(window.contains(rig.rectOf("flowForward")));
+        QSignalSpy continued(&rig.host, &FlowStepHost::continueRequested);
+        QVERIFY(rig.tap("flowForward"));
+        QCOMPARE(continued.size(), 1);
+
+        // An edit of the validated number hides the box and disables the bar again.
+        input->forceActiveFocus();
+        Typing::type(rig.window(), "1");
+        QTRY_VERIFY(!rig.find("yardBox_0")->isVisible());
+        QVERIFY(!rig.find("flowForward")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestContainerOutgateScreen)
+#include "tst_container_outgate_screen.moc"
