@@ -2,6 +2,7 @@
 // without a line shows its placeholder.
 #include "container_ingate_screen.h"
 #include "equipment_type_screen.h"
+#include "passenger_vehicle_plate_lookup.h"
 #include "port_pass_lookup_screen.h"
 #include "step_kind.h"
 #include "truck_number_screen.h"
@@ -19,4 +20,6 @@ void registerFlowSteps(StepRegistry &registry)
                                             QStringLiteral("pages/unified_flow/screens/PortPassLookupScreen.qml"));
     registry.add<TruckNumberScreenState>(StepKind::TruckNumber,
                                          QStringLiteral("pages/unified_flow/screens/TruckNumberScreen.qml"));
+    registry.add<PassengerVehiclePlateLookupState>(
+        StepKind::PassengerVehiclePlateLookup, QStringLiteral("pages/passenger_vehicle/PassengerVehiclePlateLookup.qml"));
 }
