@@ -67,6 +67,12 @@ Item {
         }
     }
 
+    property Component pagePassengerVehicleReview: Component {
+        PassengerVehicleReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+
     function componentFor(name, role) {
         const page = router["page" + name]
         if (page)

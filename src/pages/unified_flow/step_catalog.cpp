@@ -21,5 +21,6 @@ void registerFlowSteps(StepRegistry &registry)
     registry.add<TruckNumberScreenState>(StepKind::TruckNumber,
                                          QStringLiteral("pages/unified_flow/screens/TruckNumberScreen.qml"));
     registry.add<PassengerVehiclePlateLookupState>(
-        StepKind::PassengerVehiclePlateLookup, QStringLiteral("pages/passenger_vehicle/PassengerVehiclePlateLookup.qml"));
+        StepKind::PassengerVehiclePlateLookup,
+        QStringLiteral("pages/passenger_vehicle/PassengerVehiclePlateLookup.qml"));
 }

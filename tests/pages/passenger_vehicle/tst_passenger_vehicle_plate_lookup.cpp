@@ -49,12 +49,12 @@ enum class Outcome { found, notFound, failed };
 
 // A found record with keys the kiosk does not know.
 const QJsonObject kRecord{{"id", 77},
-                         {"equipmentNumber", "AB 12"},
-                         {"driverFirstName", "ANA"},
-                         {"timeIn", "2026-12-26T08:00:00Z"},
-                         {"note", "own"},
-                         {"licensePlate", "AB 12"},
-                         {"extra", QJsonObject{{"k", QJsonArray{1, 2}}}}};
+                          {"equipmentNumber", "AB 12"},
+                          {"driverFirstName", "ANA"},
+                          {"timeIn", "2026-12-26T08:00:00Z"},
+                          {"note", "own"},
+                          {"licensePlate", "AB 12"},
+                          {"extra", QJsonObject{{"k", QJsonArray{1, 2}}}}};
 
 struct LookupPeers
 {
@@ -89,15 +89,19 @@ private Q_SLOTS:
 
         const QJsonObject found{{"success", true}, {"data", kRecord}};
         QTest::newRow("found map") << FakeResponse::json(found) << false << Outcome::found;
-        QTest::newRow("refusal 404") << FakeResponse::json(obj(R"({"success": false, "messages": "No vehicle", "errors": ["No vehicle with plate AB 12 is in."]})"), 404) << false << Outcome::notFound;
-        QTest::newRow("refusal 200") << FakeResponse::json(obj(R"({"success": false, "messages": ["none"]})"))
-                                     << false << Outcome::notFound;
+        QTest::newRow("refusal 404")
+            << FakeResponse::json(
+                   obj(R"({"success": false, "messages": "No vehicle", "errors": ["No vehicle with plate AB 12 is in."]})"),
+                   404)
+            << false << Outcome::notFound;
+        QTest::newRow("refusal 200") << FakeResponse::json(obj(R"({"success": false, "messages": ["none"]})")) << false
+                                     << Outcome::notFound;
         QTest::newRow("success no data") << FakeResponse::json(obj(R"({"success": true, "messages": "x"})")) << false
                                          << Outcome::notFound;
-        QTest::newRow("success list data") << FakeResponse::json(obj(R"({"success": true, "data": [1]})")) << false
-                                           << Outcome::notFound;
-        QTest::newRow("success empty data") << FakeResponse::json(obj(R"({"success": true, "data": {}})")) << false
-                                            << Outcome::notFound;
+        QTest::newRow("success list data")
+            << FakeResponse::json(obj(R"({"success": true, "data": [1]})")) << false << Outcome::notFound;
+        QTest::newRow("success empty data")
+            << FakeResponse::json(obj(R"({"success": true, "data": {}})")) << false << Outcome::notFound;
         QTest::newRow("connectivity failure") << FakeResponse::json(found) << true << Outcome::failed;
         QTest::newRow("500 non-JSON") << FakeResponse::raw(500, "text/html", "<h1>oops</h1>") << false
                                       << Outcome::failed;
@@ -105,8 +109,8 @@ private Q_SLOTS:
                                     << Outcome::failed;
         QTest::newRow("no JSON on 200") << FakeResponse::raw(200, "application/json", "{nope") << false
                                         << Outcome::failed;
-        QTest::newRow("answer without success") << FakeResponse::json(obj(R"({"data": {"a": 1}})")) << false
-                                                << Outcome::failed;
+        QTest::newRow("answer without success")
+            << FakeResponse::json(obj(R"({"data": {"a": 1}})")) << false << Outcome::failed;
     }
     void answers()
     {
@@ -182,8 +186,8 @@ private Q_SLOTS:
     void lateAnswerAfterBackChangesNothing()
     {
         Lookup l;
-        l.backend.on(kPath, FakeResponse::json(obj(R"({"success": false, "errors": ["none"]})"), 404)
-                                .heldUntilReleased());
+        l.backend.on(kPath,
+                     FakeResponse::json(obj(R"({"success": false, "errors": ["none"]})"), 404).heldUntilReleased());
         QSignalSpy notFound(l.step.get(), &FlowStep::notFound);
         QSignalSpy ended(l.step.get(), &Step::lookupEnded);
         l.step->plateController()->setText(QStringLiteral("AB 12"));
