@@ -3,9 +3,11 @@
 // and the step in a real window.
 #include "fake_backend.h"
 #include "flow_step_rig.h"
+#include "flow_walk.h"
 #include "fonts.h"
 #include "ingate_flow_state.h"
 #include "loading_overlay.h"
+#include "outgate_flow_controller.h"
 #include "passenger_vehicle_plate_lookup.h"
 #include "screen_rig.h"
 #include "screenshot.h"
@@ -211,6 +213,38 @@ private Q_SLOTS:
         QCOMPARE(step.plateController()->text(), QStringLiteral("ZX 9"));
         QCOMPARE(step.continueLabel(), QStringLiteral("Search"));
         QVERIFY(step.canProceed());
+    }
+
+    // Inside the out-gate flow: a found record is handed to review with its mark; a
+    // refusal goes on to the details with the plate stored.
+    void insideTheOutgateFlow_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("found") << true;
+        QTest::newRow("not found") << false;
+    }
+    void insideTheOutgateFlow()
+    {
+        QFETCH(bool, found);
+        FakeBackend backend;
+        BackendScope scope{backend};
+        backend.on(kPath, found ? FakeResponse::json(QJsonObject{{"success", true}, {"data", kRecord}})
+                                : FakeResponse::json(obj(R"({"success": false, "errors": ["No vehicle"]})"), 404));
+        FlowRig<OutgateFlowControllerState> rig(false, placeholdersBut({StepKind::PassengerVehiclePlateLookup}));
+        QCOMPARE(rig.walk.walk({"passengerVehicle"}), QList<int>{1});
+        auto *step = qobject_cast<Step *>(rig.walk.shown());
+        QVERIFY(step);
+        step->plateController()->setText(QStringLiteral("ab 12"));
+        step->_lookupPlate();
+        if (found) {
+            QTRY_VERIFY(rig.walk.completed());
+            const QJsonObject holder = rig.app.driverDetails();
+            QCOMPARE(holder.value("isPlateFound"), QJsonValue(true));
+            QCOMPARE(holder.value("foundData").toObject(), kRecord);
+        } else {
+            QTRY_COMPARE(rig.walk.step(), 2);
+            QVERIFY(!rig.walk.completed());
+        }
     }
 
     // In a real window: typed lower-case shows upper-case, Enter looks it up; pictures.
