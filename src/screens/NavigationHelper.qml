@@ -72,6 +72,16 @@ Item {
             onPrevious: () => nav.previous()
         }
     }
+    property Component pageContainerIngateReview: Component {
+        ContainerIngateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+    property Component pageContainerOutgateReview: Component {
+        ContainerOutgateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
 
     function componentFor(name, role) {
         const page = router["page" + name]

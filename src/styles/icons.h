@@ -34,6 +34,10 @@ class Icons : public QObject
     Q_PROPERTY(QString place READ place CONSTANT)
     Q_PROPERTY(QString arrowBack READ arrowBack CONSTANT)
     Q_PROPERTY(QString skipNext READ skipNext CONSTANT)
+    // The trailer-hitch drawing of the chassis steps (Material's "rv_hookup").
+    Q_PROPERTY(QString trailerHitch READ trailerHitch CONSTANT)
+    Q_PROPERTY(QString add READ add CONSTANT)
+    Q_PROPERTY(QString removeCircleOutline READ removeCircleOutline CONSTANT)
     Q_PROPERTY(QString search READ search CONSTANT)
     Q_PROPERTY(QString fireTruck READ fireTruck CONSTANT)
     Q_PROPERTY(QString directionsCar READ directionsCar CONSTANT)
@@ -73,6 +77,9 @@ public:
     static QString place() { return glyph(0xe55f); }
     static QString arrowBack() { return glyph(0xe5c4); }
     static QString skipNext() { return glyph(0xe044); }
+    static QString trailerHitch() { return glyph(0xe642); }
+    static QString add() { return glyph(0xe145); }
+    static QString removeCircleOutline() { return glyph(0xe15d); }
     static QString search() { return glyph(0xe8b6); }
     static QString fireTruck() { return glyph(0xf8f2); }
     static QString directionsCar() { return glyph(0xe531); }

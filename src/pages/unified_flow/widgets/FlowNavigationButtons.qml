@@ -81,7 +81,8 @@ Rectangle {
         Button {
             id: forwardButton
             objectName: "flowForward"
-            width: 200
+            // Wider for a long label (a translated one), so the label is never cut.
+            width: Math.max(200, forwardContent.implicitWidth + 40)
             height: 56
             focusPolicy: Qt.NoFocus
             enabled: bar.forwardEnabled
@@ -89,6 +90,7 @@ Rectangle {
             readonly property color content: enabled ? "white" : "#B3FFFFFF"
             contentItem: Item {
                 Row {
+                    id: forwardContent
                     objectName: "flowForwardContent"
                     anchors.centerIn: parent
                     spacing: 8

@@ -142,6 +142,15 @@ private Q_SLOTS:
         QCOMPARE(continued.size(), 1);
         QVERIFY(h.waitForFrame());
         Screenshot::save(h.grab(), "flow_bar_step_loading");
+
+        // A long label widens the forward button rather than being cut.
+        step.set(true, false, "Continuer vers la vérification", QString());
+        QVERIFY(h.waitForFrame());
+        QQuickItem *forward = h.find("flowForward");
+        QQuickItem *content = h.find("flowForwardContent");
+        QVERIFY(forward->width() > 200);
+        QVERIFY(content->mapRectToItem(forward, content->boundingRect()).left() >= 8);
+        QVERIFY(content->mapRectToItem(forward, content->boundingRect()).right() <= forward->width() - 8);
     }
 
     void segmentOfStep_data()
