@@ -67,6 +67,11 @@ Item {
         }
     }
 
+    property Component pagePassengerVehicleReview: Component {
+        PassengerVehicleReview {
+            onPrevious: () => nav.previous()
+        }
+    }
     property Component pageContainerIngateReview: Component {
         ContainerIngateReview {
             onPrevious: () => nav.previous()

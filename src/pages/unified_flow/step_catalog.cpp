@@ -7,6 +7,7 @@
 #include "container_outgate_screen.h"
 #include "driver_details_screen.h"
 #include "equipment_type_screen.h"
+#include "passenger_vehicle_plate_lookup.h"
 #include "port_pass_lookup_screen.h"
 #include "step_kind.h"
 #include "truck_number_screen.h"
@@ -37,4 +38,7 @@ void registerFlowSteps(StepRegistry &registry)
                                          QStringLiteral("pages/unified_flow/screens/TruckNumberScreen.qml"));
     registry.add<YardMoveDetailsScreenState>(StepKind::YardMoveDetails,
                                              QStringLiteral("pages/unified_flow/screens/YardMoveDetailsScreen.qml"));
+    registry.add<PassengerVehiclePlateLookupState>(
+        StepKind::PassengerVehiclePlateLookup,
+        QStringLiteral("pages/passenger_vehicle/PassengerVehiclePlateLookup.qml"));
 }
