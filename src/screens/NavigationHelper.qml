@@ -44,6 +44,15 @@ Item {
         }
     }
 
+    // The router's own action, not a closure: it still runs once the page that calls it
+    // has been taken away by the reset that ends it.
+    property Component pageReceiptScreen: Component {
+        ReceiptScreen {
+            pdfUrls: nav.pdfUrls
+            onComplete: nav.receiptsDone
+        }
+    }
+
     function componentFor(name, role) {
         const page = router["page" + name]
         if (page)

@@ -32,6 +32,12 @@ class Icons : public QObject
     Q_PROPERTY(QString powerSettingsNew READ powerSettingsNew CONSTANT)
     Q_PROPERTY(QString refresh READ refresh CONSTANT)
     Q_PROPERTY(QString place READ place CONSTANT)
+    Q_PROPERTY(QString description READ description CONSTANT)
+    Q_PROPERTY(QString receipt READ receipt CONSTANT)
+    Q_PROPERTY(QString brokenImage READ brokenImage CONSTANT)
+    Q_PROPERTY(QString insertDriveFile READ insertDriveFile CONSTANT)
+    Q_PROPERTY(QString pictureAsPdf READ pictureAsPdf CONSTANT)
+    Q_PROPERTY(QString printDisabled READ printDisabled CONSTANT)
 
 public:
     using QObject::QObject;
@@ -58,6 +64,12 @@ public:
     static QString powerSettingsNew() { return glyph(0xe8ac); }
     static QString refresh() { return glyph(0xe5d5); }
     static QString place() { return glyph(0xe55f); }
+    static QString description() { return glyph(0xe873); }
+    static QString receipt() { return glyph(0xe8b0); }
+    static QString brokenImage() { return glyph(0xe3ad); }
+    static QString insertDriveFile() { return glyph(0xe24d); }
+    static QString pictureAsPdf() { return glyph(0xe415); }
+    static QString printDisabled() { return glyph(0xe9cf); }
 
 private:
     static QString glyph(char16_t code) { return QString(QChar(code)); }

@@ -1,12 +1,13 @@
 // Host of the in-canvas layers.
 #include "dialog_host.h"
 
+#include "one_shot.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QCoroSignal>
 
 DialogHost::DialogHost(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -20,7 +21,10 @@ DialogHost *DialogHost::instance()
     return h;
 }
 
-int DialogHost::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+int DialogHost::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
 
 QVariant DialogHost::data(const QModelIndex &index, int role) const
 {
@@ -123,7 +127,10 @@ bool DialogHost::isOpen(int id) const
     return false;
 }
 
-int DialogHost::topId() const { return _entries.empty() ? 0 : _entries.back().id; }
+int DialogHost::topId() const
+{
+    return _entries.empty() ? 0 : _entries.back().id;
+}
 
 void DialogHost::itemReady(int id, QQuickItem *item)
 {
@@ -145,10 +152,18 @@ QCoro::Task<QVariant> DialogHost::exec(QUrl source, QVariantMap properties, int 
 
 QCoro::Task<QVariant> DialogHost::waitFor(int id)
 {
-    while (isOpen(id)) {
-        const auto [closedId, result] = co_await qCoro(this, &DialogHost::closed);
-        if (closedId == id)
-            co_return result;
-    }
-    co_return QVariant();
+    if (!isOpen(id))
+        co_return QVariant();
+    // Resumed once: QCoro's own signal wait is queued per emission, and two layers closing
+    // before the loop runs would resume a wait that has already ended.
+    OneShot closedWait;
+    QVariant answer;
+    connect(this, &DialogHost::closed, &closedWait, [&closedWait, &answer, id](int closedId, const QVariant &result) {
+        if (closedId != id)
+            return;
+        answer = result;
+        closedWait.finish(true);
+    });
+    co_await closedWait.wait();
+    co_return answer;
 }

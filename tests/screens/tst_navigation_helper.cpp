@@ -235,6 +235,12 @@ private Q_SLOTS:
             QVERIFY2(page, qPrintable(name));
             if (row.kind == Kind::ChooseService) {
                 QVERIFY(rig.find("chooseService"));
+            } else if (row.kind == Kind::ReceiptScreen) {
+                QVERIFY(rig.find("receiptScreen"));
+                QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
+                before = page;
+                beforeKind = row.kind;
+                continue;
             } else {
                 QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));

@@ -2,10 +2,10 @@
 #include "dialog_host.h"
 #include "quick_harness.h"
 
+#include <QCoroTask>
 #include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
-#include <QCoroTask>
 
 namespace {
 const QByteArray kPage = R"(
@@ -88,6 +88,29 @@ private Q_SLOTS:
         host->close(id, 2);
         QTRY_VERIFY(done);
         QCOMPARE(answer.toInt(), 2);
+    }
+
+    // Two layers closing before the event loop runs: the wait for the first ends once,
+    // with its own answer, and nothing touches it afterwards.
+    void layersClosingTogether()
+    {
+        DialogHost *host = DialogHost::instance();
+        const int first = host->open(QUrl("qrc:/none.qml"));
+        const int second = host->open(QUrl("qrc:/none.qml"));
+        QVariant answer;
+        int ends = 0;
+        auto wait = [&]() -> QCoro::Task<> {
+            answer = co_await host->waitFor(first);
+            ++ends;
+        };
+        QCoro::Task<> running = wait();
+        host->close(first, 1);
+        host->close(second, 2);
+        host->closeAll();
+        QTRY_COMPARE(ends, 1);
+        QCOMPARE(answer.toInt(), 1);
+        QTest::qWait(20);
+        QCOMPARE(ends, 1);
     }
 };
 
