@@ -174,8 +174,13 @@ QImage ReceiptPreviewProvider::requestImage(const QString &id, QSize *size, cons
     }
     if (size)
         *size = image.size();
-    if (!image.isNull() && requestedSize.isValid() && !requestedSize.isEmpty())
+    // A thumbnail asks for a width (or a height) only: the preview scaled down to it.
+    if (!image.isNull() && requestedSize.width() > 0 && requestedSize.height() > 0)
         image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    else if (!image.isNull() && requestedSize.width() > 0 && requestedSize.width() < image.width())
+        image = image.scaledToWidth(requestedSize.width(), Qt::SmoothTransformation);
+    else if (!image.isNull() && requestedSize.height() > 0 && requestedSize.height() < image.height())
+        image = image.scaledToHeight(requestedSize.height(), Qt::SmoothTransformation);
     return image;
 }
 
