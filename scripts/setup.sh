@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the kiosk needs to build, run and test, when it is missing:
 # Debian packages (as root, or through sudo) and the Poppins font from the npm registry.
+# With --fuzz also clang and its libFuzzer runtime, for scripts/fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,9 @@ PACKAGES=(
   cups-daemon cups-client printer-driver-cups-pdf
   cmake g++ ninja-build pkg-config libsodium-dev openssl xauth xvfb npm
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

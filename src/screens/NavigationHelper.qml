@@ -36,11 +36,34 @@ Item {
 
     // The page components, one row each: "page" followed by the kind's name in
     // NavigationHelperState.PageKind. A flow takes returningFromReview, onBack and
-    // onComplete; a review onPrevious; the receipts pdfUrls and onComplete. A kind without
-    // a row shows the placeholder of its role.
+    // onComplete; a review onPrevious; the receipts pdfUrls and onComplete. A review kind
+    // without a row shows the review frame's placeholder.
     property Component pageChooseService: Component {
         ChooseService {
             onContinue: () => nav.continueAction()
+        }
+    }
+    // A flow reads returningFromReview once, when made; the router clears the mark at its
+    // next build.
+    property Component pageIngateFlowController: Component {
+        IngateFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
+        }
+    }
+    property Component pageOutgateFlowController: Component {
+        OutgateFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
+        }
+    }
+    property Component pageYardMoveFlowController: Component {
+        YardMoveFlowController {
+            returningFromReview: nav.returningFromReview
+            onComplete: () => nav.toReview()
+            onBack: () => nav.toStart()
         }
     }
 
@@ -58,33 +81,18 @@ Item {
         if (page)
             return page
         switch (role) {
-        case NavigationHelperState.Flow: return flowPlaceholder
         case NavigationHelperState.Review: return reviewPlaceholder
-        case NavigationHelperState.Receipts: return receiptsPlaceholder
         default: return pageChooseService
         }
     }
 
-    Component {
-        id: flowPlaceholder
-        PagePlaceholder {
-            title: nav.pageName + (nav.returningFromReview ? " (resuming)" : "")
-            actions: [{ text: "Back", action: () => nav.toStart() },
-                      { text: "Complete", action: () => nav.toReview() }]
-        }
-    }
+    // A review kind without its page shows the review frame with its real map; its
+    // confirm button stays disabled.
     Component {
         id: reviewPlaceholder
-        PagePlaceholder {
-            title: nav.pageName
-            actions: [{ text: "Previous", action: () => nav.previous() }]
-        }
-    }
-    Component {
-        id: receiptsPlaceholder
-        PagePlaceholder {
-            title: "ReceiptScreen (" + nav.pdfUrls.length + ")"
-            actions: [{ text: "Done", action: () => nav.receiptsDone() }]
+        PendingReview {
+            pageName: nav.pageName
+            onPrevious: () => nav.previous()
         }
     }
 }

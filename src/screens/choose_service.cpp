@@ -226,6 +226,11 @@ void ChooseServiceState::handleSubmit()
     }
     _continued = true;
     updateRestartAllowed();
+    // A new visit: what was started for an earlier one may no longer write.
+    _appState->advanceVisitGeneration();
+    // A new visit: one driver's chassis must never pre-fill the next driver's.
+    _appState->updateChassisNumbers({});
+    _appState->updateChassisDataIngate({});
     _appState->updateMovementType(_chosenLabel);
     Q_EMIT continueRequested();
 }

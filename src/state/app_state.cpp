@@ -205,6 +205,7 @@ void AppState::resetState()
     _containerSizes.clear();
     _readChassisNumbers();
     _makeReferenceViews();
+    ++_visitGeneration;
     Q_EMIT changed();
     Q_EMIT stateReset();
 }
@@ -218,3 +219,10 @@ bool AppState::returningFromReview() const
 }
 
 void AppState::setReturningFromReviewSilently(bool mark) { _equipmentDetails.insert("returningFromReview", mark); }
+
+void AppState::setDriverIdSilently(const QString &driverId)
+{
+    QJsonObject driver = _driverDetails.value("driverDetails").toObject();
+    driver.insert("driverId", driverId);
+    _driverDetails.insert("driverDetails", driver);
+}

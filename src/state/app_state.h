@@ -37,6 +37,7 @@ class AppState : public QObject
     Q_PROPERTY(QVariantList containerTerminalsList READ containerTerminalsList NOTIFY changed)
     Q_PROPERTY(QStringList containerSizeIds READ containerSizeIds NOTIFY changed)
     Q_PROPERTY(QStringList receiptPdfUrls READ receiptPdfUrls NOTIFY changed)
+    Q_PROPERTY(quint64 visitGeneration READ visitGeneration NOTIFY changed)
 
 public:
     explicit AppState(QObject *parent = nullptr);
@@ -60,6 +61,10 @@ public:
     QList<CrmModal> containerTerminals() const { return _containerTerminals; }
     QList<ConfigModal> containerSizes() const { return _containerSizes; }
     QStringList receiptPdfUrls() const { return _receiptPdfUrls; }
+    // The visit generation: work that outlives its visit (a late answer, the dispatch load)
+    // compares it before it writes, so it never lands in the next driver's visit or in the
+    // rows a flow handed to review. Advanced by resetState and advanceVisitGeneration.
+    quint64 visitGeneration() const { return _visitGeneration; }
 
     // Views into the visit holder; an absent or malformed entry reads as empty.
     QString terminal() const;
@@ -101,9 +106,18 @@ public:
     // Notifies the observers without changing anything.
     Q_INVOKABLE void notify();
 
+    // Starts a new visit generation without notifying: a new visit on the chooser, every
+    // flow's hand-over to review and the write of an open yard move (resetState does too).
+    void advanceVisitGeneration() { ++_visitGeneration; }
+
     // The returning-from-review mark: set and cleared by the router, never notifying.
     bool returningFromReview() const;
     void setReturningFromReviewSilently(bool mark);
+
+    // The id of a driver registered on a review page, written into the visit's driver map
+    // without a notification, so that a rebuilt review map keeps it and the driver is not
+    // registered twice.
+    void setDriverIdSilently(const QString &driverId);
 
     static QJsonObject startDriverHolder();
     static QJsonObject startVisitHolder(const QString &terminal = QString());
@@ -140,6 +154,7 @@ private:
     QVariantList _steamshipLinesList;
     QVariantList _containerTerminalsList;
     QStringList _containerSizeIds;
+    quint64 _visitGeneration = 0;
 };
 
 // QML's AppState is the one instance: Qt 6.4 would construct a second one itself for a

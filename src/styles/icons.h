@@ -32,6 +32,23 @@ class Icons : public QObject
     Q_PROPERTY(QString powerSettingsNew READ powerSettingsNew CONSTANT)
     Q_PROPERTY(QString refresh READ refresh CONSTANT)
     Q_PROPERTY(QString place READ place CONSTANT)
+    Q_PROPERTY(QString arrowBack READ arrowBack CONSTANT)
+    Q_PROPERTY(QString skipNext READ skipNext CONSTANT)
+    // The trailer-hitch drawing of the chassis steps (Material's "rv_hookup").
+    Q_PROPERTY(QString trailerHitch READ trailerHitch CONSTANT)
+    Q_PROPERTY(QString add READ add CONSTANT)
+    Q_PROPERTY(QString removeCircleOutline READ removeCircleOutline CONSTANT)
+    Q_PROPERTY(QString search READ search CONSTANT)
+    Q_PROPERTY(QString fireTruck READ fireTruck CONSTANT)
+    Q_PROPERTY(QString directionsCar READ directionsCar CONSTANT)
+    Q_PROPERTY(QString inventory2 READ inventory2 CONSTANT)
+    Q_PROPERTY(QString rvHookup READ rvHookup CONSTANT)
+    // The bin of "delete" ("delete" itself is a C++ keyword).
+    Q_PROPERTY(QString deleteItem READ deleteItem CONSTANT)
+    Q_PROPERTY(QString addCircleOutline READ addCircleOutline CONSTANT)
+    Q_PROPERTY(QString contactless READ contactless CONSTANT)
+    Q_PROPERTY(QString hourglassEmpty READ hourglassEmpty CONSTANT)
+    Q_PROPERTY(QString touchApp READ touchApp CONSTANT)
     Q_PROPERTY(QString description READ description CONSTANT)
     Q_PROPERTY(QString receipt READ receipt CONSTANT)
     Q_PROPERTY(QString brokenImage READ brokenImage CONSTANT)
@@ -64,6 +81,21 @@ public:
     static QString powerSettingsNew() { return glyph(0xe8ac); }
     static QString refresh() { return glyph(0xe5d5); }
     static QString place() { return glyph(0xe55f); }
+    static QString arrowBack() { return glyph(0xe5c4); }
+    static QString skipNext() { return glyph(0xe044); }
+    static QString trailerHitch() { return glyph(0xe642); }
+    static QString add() { return glyph(0xe145); }
+    static QString removeCircleOutline() { return glyph(0xe15d); }
+    static QString search() { return glyph(0xe8b6); }
+    static QString fireTruck() { return glyph(0xf8f2); }
+    static QString directionsCar() { return glyph(0xe531); }
+    static QString inventory2() { return glyph(0xe1a1); }
+    static QString rvHookup() { return glyph(0xe642); }
+    static QString deleteItem() { return glyph(0xe872); }
+    static QString addCircleOutline() { return glyph(0xe148); }
+    static QString contactless() { return glyph(0xea71); }
+    static QString hourglassEmpty() { return glyph(0xe88b); }
+    static QString touchApp() { return glyph(0xe913); }
     static QString description() { return glyph(0xe873); }
     static QString receipt() { return glyph(0xe8b0); }
     static QString brokenImage() { return glyph(0xe3ad); }

@@ -65,7 +65,8 @@ std::optional<QString> bodyText(const QByteArray &body, const QByteArray &conten
         else
             qCDebug(lcApi) << "Unknown character set" << charset << "- reading the answer as UTF-8";
     }
-    QStringDecoder decoder(encoding);
+    // Stateless: a sequence cut off at the end of the body is an error, not left pending.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder(body);
     if (decoder.hasError())
         return std::nullopt;
@@ -98,6 +99,25 @@ QJsonValue statusAnswer(const BackendReply &reply)
     return out;
 }
 } // namespace
+
+ApiAnswer readApiAnswer(const BackendReply &reply)
+{
+    if (reply.status == 204)
+        return {QJsonObject{{QStringLiteral("success"), true}}};
+    if (reply.status != 200)
+        return {statusAnswer(reply)};
+    const std::optional<QJsonValue> decoded = decodeJson(reply);
+    if (!decoded)
+        return {failed(), ApiAnswer::Toast::format};
+    if (decoded->isString())
+        return {*decoded};
+    if (decoded->isArray() || decoded->isObject()) {
+        const bool empty = decoded->isArray() ? decoded->toArray().isEmpty() : decoded->toObject().isEmpty();
+        return {empty ? QJsonValue(QJsonArray()) : *decoded};
+    }
+    // null, a number or a truth value
+    return {failed(), ApiAnswer::Toast::other};
+}
 
 QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
 {
@@ -138,28 +158,16 @@ QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
         co_return failedWithToast(FailureKind::Format);
     }
 
-    if (reply.status == 204) {
+    const ApiAnswer answer = readApiAnswer(reply);
+    switch (answer.toast) {
+    case ApiAnswer::Toast::none:
         overlay->dismiss();
-        co_return QJsonObject{{QStringLiteral("success"), true}};
-    }
-    if (reply.status != 200) {
-        overlay->dismiss();
-        co_return statusAnswer(reply);
-    }
-
-    const std::optional<QJsonValue> decoded = decodeJson(reply);
-    if (!decoded) {
+        co_return answer.value;
+    case ApiAnswer::Toast::format:
         qCWarning(lcApi).noquote() << httpMethodText(*verb) << endpoint << "answered with a body that is not JSON";
         co_return failedWithToast(FailureKind::Format);
-    }
-    if (decoded->isString()) {
-        overlay->dismiss();
-        co_return *decoded;
-    }
-    if (decoded->isArray() || decoded->isObject()) {
-        overlay->dismiss();
-        const bool empty = decoded->isArray() ? decoded->toArray().isEmpty() : decoded->toObject().isEmpty();
-        co_return empty ? QJsonValue(QJsonArray()) : *decoded;
+    case ApiAnswer::Toast::other:
+        break;
     }
     qCWarning(lcApi).noquote() << httpMethodText(*verb) << endpoint << "answered with a bare JSON value";
     co_return failedWithToast(FailureKind::Other);

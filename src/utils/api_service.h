@@ -3,6 +3,8 @@
 // completes with a value: the backend's decoded answer, or a map saying the call failed.
 #pragma once
 
+#include "backend_http.h"
+
 #include <QCoroTask>
 #include <QJsonValue>
 #include <QString>
@@ -11,6 +13,16 @@
 // method: "GET", "POST", "PUT" or "DELETE", any letter case. data: the JSON body, sent
 // only with POST and PUT; leave it undefined for none.
 QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data = QJsonValue(QJsonValue::Undefined));
+
+// How api reads an answer that arrived in full (status, content type, body): the value it
+// completes with, and the failure toast it shows (none for an answer the caller reads).
+struct ApiAnswer
+{
+    enum class Toast { none, format, other };
+    QJsonValue value;
+    Toast toast = Toast::none;
+};
+ApiAnswer readApiAnswer(const BackendReply &reply);
 
 namespace ApiTexts {
 inline constexpr const char *noConnection = "No internet connection!";

@@ -138,6 +138,14 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
 }
 
+RedirectHop redirectHop(const QUrl &base, const QUrl &current, const QByteArray &location)
+{
+    RedirectHop hop;
+    hop.target = current.resolved(QUrl::fromEncoded(location));
+    hop.allowed = hop.target.isValid() && sameOrigin(base, hop.target);
+    return hop;
+}
+
 QSslConfiguration sslConfiguration()
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -242,8 +250,9 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
         const int code = status.toInt();
         const bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
         if (redirect && !location.isEmpty()) {
-            const QUrl target = url.resolved(QUrl::fromEncoded(location));
-            if (!target.isValid() || !sameOrigin(base, target)) {
+            const RedirectHop next = redirectHop(base, url, location);
+            const QUrl &target = next.target;
+            if (!next.allowed) {
                 out.failure = BackendReply::Failure::Client;
                 out.error =
                     QStringLiteral("refused a redirect to another origin (%1)")

@@ -54,6 +54,15 @@ QUrl urlFor(const QString &endpoint);
 // Same scheme, host and port.
 bool sameOrigin(const QUrl &a, const QUrl &b);
 
+// Where a redirect's Location leads from current, and whether it may be followed: only to
+// a valid address on base's origin, so the credential never goes to another host.
+struct RedirectHop
+{
+    QUrl target;
+    bool allowed = false;
+};
+RedirectHop redirectHop(const QUrl &base, const QUrl &current, const QByteArray &location);
+
 // The system's trusted CAs plus the installation's private CA file, peer always verified.
 QSslConfiguration sslConfiguration();
 

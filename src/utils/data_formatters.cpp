@@ -234,7 +234,8 @@ QJsonObject containerEntry(const View &row, bool empty, const QJsonArray &invali
         e.insert("releaseType", row.unchanged("releaseType", QStringLiteral("RELEASE")));
         e.insert("isDamaged", row.unchanged("isDamaged", false));
     } else {
-        e.insert("equipmentId", row.unchanged("id", QString()));
+        // A row rebuilt from a stored item carries the record's id as equipmentId only.
+        e.insert("equipmentId", row.missing("id") ? row.unchanged("equipmentId", QString()) : row.value("id"));
     }
     return e;
 }
@@ -258,7 +259,10 @@ QJsonObject outgateHead(const View &m, const Clock &clock)
 
 } // namespace
 
-QString DataFormatters::movementDateText(const QDateTime &time) { return IsoTime::utcText(time); }
+QString DataFormatters::movementDateText(const QDateTime &time)
+{
+    return IsoTime::utcText(time);
+}
 
 Result<QJsonObject> DataFormatters::truckIngateV2Formatter(const QJsonObject &map)
 {

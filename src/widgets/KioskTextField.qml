@@ -75,7 +75,13 @@ FocusScope {
         }
 
         onAccepted: root.accepted()
-        onTextEdited: root.textEdited()
+        // textEdited comes before textChanged: the controller takes the text first, so a
+        // handler of the edit reads what was typed.
+        onTextEdited: {
+            if (root.controller && root.controller.text !== text)
+                root.controller.text = text
+            root.textEdited()
+        }
         onTextChanged: {
             if (root.controller && root.controller.text !== text)
                 root.controller.text = text

@@ -17,6 +17,8 @@ Item {
     property real maxHeight: 400
     property real rowHeight: 52
     property real minWidth: 0
+    // Shown, and not choosable, while the model has no rows; empty: nothing.
+    property string emptyText: ""
 
     signal picked(int row)
     signal dismissed()
@@ -25,7 +27,8 @@ Item {
     readonly property real anchorTop: placement.y
     readonly property real anchorBottom: placement.y + (anchorItem ? anchorItem.height : 0)
     readonly property real spaceBelow: height - anchorBottom - 8
-    readonly property real listHeight: list.count * rowHeight + 2
+    readonly property bool showsEmptyText: list.count === 0 && emptyText.length > 0
+    readonly property real listHeight: (showsEmptyText ? 1 : list.count) * rowHeight + 2
     readonly property bool below: spaceBelow >= Math.min(listHeight, 160) || spaceBelow >= anchorTop - 8
 
     QtObject {
@@ -74,6 +77,20 @@ Item {
         // Rows take their own taps; this keeps taps between rows from dismissing.
         MouseArea {
             anchors.fill: parent
+        }
+
+        Text {
+            objectName: "pickListEmptyText"
+            visible: pick.showsEmptyText
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            text: pick.emptyText
+            elide: Text.ElideRight
+            color: "#757575"
+            font.pixelSize: 18
         }
 
         ListView {

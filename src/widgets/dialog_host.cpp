@@ -3,6 +3,7 @@
 
 #include "one_shot.h"
 
+#include <QCoroSignal>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -154,16 +155,16 @@ QCoro::Task<QVariant> DialogHost::waitFor(int id)
 {
     if (!isOpen(id))
         co_return QVariant();
-    // Resumed once: QCoro's own signal wait is queued per emission, and two layers closing
-    // before the loop runs would resume a wait that has already ended.
-    OneShot closedWait;
+    // Not a wait on closed() itself: QCoro queues one resumption per emission, and a
+    // closeAll() closes several layers in one turn, which would resume an ended wait.
+    OneShot shot;
     QVariant answer;
-    connect(this, &DialogHost::closed, &closedWait, [&closedWait, &answer, id](int closedId, const QVariant &result) {
-        if (closedId != id)
+    connect(this, &DialogHost::closed, &shot, [&shot, &answer, id](int closedId, const QVariant &result) {
+        if (closedId != id || shot.finished())
             return;
         answer = result;
-        closedWait.finish(true);
+        shot.finish(true);
     });
-    co_await closedWait.wait();
+    co_await shot.wait();
     co_return answer;
 }

@@ -376,6 +376,7 @@ private Q_SLOTS:
         QQuickItem *inGate = rig.find("tile_IN-GATE");
         QQuickItem *outGate = rig.find("tile_OUT-GATE");
         QVERIFY(inGate && outGate);
+        const quint64 generation = s->visitGeneration();
 
         rig.tap(inGate);
         rig.tap(outGate);
@@ -386,12 +387,36 @@ private Q_SLOTS:
         rig.clock.advance(ChooseServiceState::submitDelayMs - 1);
         QCOMPARE(s->page(), 0);
         QVERIFY(s->movementType().isEmpty());
+        QCOMPARE(s->visitGeneration(), generation);
 
-        // Both taps' timers fall due; the flow starts once, with the label chosen last.
+        // Both taps' timers fall due; the flow starts once, with the label chosen last, as
+        // a new visit: what an earlier one started may no longer write.
         rig.clock.advance(ChooseServiceState::submitDelayMs);
+        QCOMPARE(s->visitGeneration(), generation + 1);
         QCOMPARE(s->movementType(), QString("OUT-GATE"));
         QCOMPARE(s->page(), 1);
         QCOMPARE(rig.router()->pageKind(), NavigationHelperState::PageKind::OutgateFlowController);
+    }
+
+    // A visit left by going back to the chooser does not reset the state; the next tile
+    // starts a new visit, and one driver's chassis must not fill the next driver's.
+    void newVisitEmptiesTheChassis()
+    {
+        ManualClock clock;
+        ChooseServiceState::setClock(&clock);
+        const auto restore = qScopeGuard([] { ChooseServiceState::setClock(nullptr); });
+        AppState s;
+        s.updateChassisNumbers({"CHS1001", "CHS1002"});
+        s.updateChassisDataIngate(QJsonArray{QJsonObject{{"chassisNo", "CHS1001"}, {"needsAutoOutgate", false}}});
+        s.updateTerminal("TERMINAL A");
+        ChooseServiceState chooser;
+        chooser.setAppState(&s);
+        chooser.chooseService("OUT-GATE");
+        clock.advance(ChooseServiceState::submitDelayMs);
+        QCOMPARE(s.movementType(), QString("OUT-GATE"));
+        QCOMPARE(s.chassisNumbers(), QStringList());
+        QCOMPARE(s.chassisDataIngate(), QJsonArray());
+        QCOMPARE(s.terminal(), QString("TERMINAL A"));
     }
 
     void forwardWithoutTileAsksForOne_data()

@@ -210,7 +210,7 @@ private Q_SLOTS:
         AppState::instance()->updatePageInfo(1);
         QObject *flow = loader->property("item").value<QObject *>();
         QVERIFY(flow && flow != first);
-        QCOMPARE(flow->property("title").toString(), QString("OutgateFlowController"));
+        QCOMPARE(flow->objectName(), QString("outgateFlowController"));
         // Layout: 7 % margins left and right, 40 at the top.
         QCOMPARE(loader->x(), 1600 * 0.07);
         QCOMPARE(loader->y(), 40.0);
@@ -233,20 +233,24 @@ private Q_SLOTS:
             s->updatePageInfo(row.page);
             QObject *page = loader->property("item").value<QObject *>();
             QVERIFY2(page, qPrintable(name));
+            const NavigationHelperState::PageRole role = NavigationHelperState::roleOf(row.kind);
             if (row.kind == Kind::ChooseService) {
                 QVERIFY(rig.find("chooseService"));
             } else if (row.kind == Kind::ReceiptScreen) {
-                QVERIFY(rig.find("receiptScreen"));
+                QCOMPARE(page->objectName(), QString("receiptScreen"));
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
-                before = page;
-                beforeKind = row.kind;
-                continue;
+            } else if (role == NavigationHelperState::PageRole::Flow) {
+                // The flows have their own pages, named after their kind.
+                QCOMPARE(page->objectName(), name.at(0).toLower() + name.mid(1));
+            } else if (role == NavigationHelperState::PageRole::Review) {
+                // A review kind shows the review frame with its own map.
+                QCOMPARE(page->property("pageName").toString(), name);
+                QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             } else {
                 QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             }
-            const QString action = QStringList{"", "action_Complete", "action_Previous", "action_Done"}.at(
-                int(NavigationHelperState::roleOf(row.kind)));
+            const QString action = QStringList{"", "", "reviewPrevious", "receiptSkipButton"}.at(int(role));
             if (!action.isEmpty())
                 QVERIFY2(rig.find(action), qPrintable(name + " " + action));
             before = page;

@@ -142,6 +142,36 @@ private Q_SLOTS:
         QVERIFY(!s.returningFromReview());
         QCOMPARE(spy.count(), 0);
     }
+
+    // Only the end of a visit counts: a late answer compares it before it writes.
+    void visitGenerationCountsResets()
+    {
+        AppState s(nullptr);
+        QCOMPARE(s.visitGeneration(), quint64(0));
+        s.updatePageInfo(2);
+        s.updateDriverDetails({{"driverDetails", QJsonObject{{"firstName", "Noor"}}}});
+        s.updateTerminal("Pellory");
+        QCOMPARE(s.visitGeneration(), quint64(0));
+        s.resetState();
+        s.resetState();
+        QCOMPARE(s.visitGeneration(), quint64(2));
+    }
+
+    void registeredDriverIdIsSilent()
+    {
+        AppState s(nullptr);
+        s.updateDriverDetails({{"isDriverFound", true}, {"driverDetails", QJsonObject{{"firstName", "Noor"}}}});
+        QSignalSpy spy(&s, &AppState::changed);
+        s.setDriverIdSilently("d-2001");
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(s.driverDetails(),
+                 QJsonObject({{"isDriverFound", true},
+                              {"driverDetails", QJsonObject{{"firstName", "Noor"}, {"driverId", "d-2001"}}}}));
+        s.updateLanguage("Punjabi");
+        QCOMPARE(s.driverDetails().value("driverDetails").toObject().value("driverId"), QJsonValue("d-2001"));
+        s.resetState();
+        QCOMPARE(s.driverDetails(), AppState::startDriverHolder());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppState)

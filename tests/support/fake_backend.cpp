@@ -83,11 +83,20 @@ public:
         return !_served || !_buffer.isEmpty() || _answering || _socket->bytesToWrite() > 0;
     }
 
+    // A held answer goes out now; requests that came behind it are answered in turn.
+    void releaseHeld(const FakeResponse &response)
+    {
+        _holding = false;
+        answer(response);
+        while (!_silent && !_holding && takeRequest()) {
+        }
+    }
+
 private:
     void readMore()
     {
         _buffer.append(_socket->readAll());
-        while (!_silent && takeRequest()) {
+        while (!_silent && !_holding && takeRequest()) {
         }
     }
 
@@ -128,7 +137,16 @@ private:
 
         _backend->record(r);
         _served = true;
-        answer(_backend->responseFor(r));
+        FakeResponse response = _backend->responseFor(r);
+        if (response.held) {
+            response.held = false;
+            // Held back: the connection counts as answering until it is released.
+            _holding = true;
+            _answering = true;
+            _backend->_held.append({this, r.path, response});
+            return true;
+        }
+        answer(response);
         return true;
     }
 
@@ -192,6 +210,7 @@ private:
     FakeBackend *_backend;
     QByteArray _buffer;
     bool _silent = false;
+    bool _holding = false;
     bool _served = false;
     bool _answering = false;
 };
@@ -318,6 +337,13 @@ FakeResponse FakeResponse::trickled(int ms) const
     return r;
 }
 
+FakeResponse FakeResponse::heldUntilReleased() const
+{
+    FakeResponse r = *this;
+    r.held = true;
+    return r;
+}
+
 FakeResponse FakeResponse::delayed(int ms) const
 {
     FakeResponse r = *this;
@@ -379,6 +405,39 @@ void FakeBackend::setFallback(FakeResponse response)
 bool FakeBackend::waitForRequests(int count, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return _requests.size() >= count; }, timeoutMs);
+}
+
+int FakeBackend::heldCount(const QString &path) const
+{
+    int n = 0;
+    for (const Held &h : _held)
+        if (h.connection && (path.isEmpty() || h.path == path))
+            ++n;
+    return n;
+}
+
+bool FakeBackend::waitForHeld(int count, int timeoutMs, const QString &path)
+{
+    return QTest::qWaitFor([&] { return heldCount(path) >= count; }, timeoutMs);
+}
+
+int FakeBackend::release(const QString &path)
+{
+    QList<Held> out;
+    for (qsizetype i = 0; i < _held.size();) {
+        if (path.isEmpty() || _held.at(i).path == path)
+            out.append(_held.takeAt(i));
+        else
+            ++i;
+    }
+    int sent = 0;
+    for (const Held &h : std::as_const(out)) {
+        if (!h.connection)
+            continue;
+        h.connection->releaseHeld(h.response);
+        ++sent;
+    }
+    return sent;
 }
 
 QString FakeBackend::caFile()

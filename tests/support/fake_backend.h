@@ -51,6 +51,8 @@ struct FakeResponse
     QList<QPair<QByteArray, QByteArray>> headers; // more headers
     int delayMs = 0;
     int trickleMs = 0;
+    // Kept back until the test releases it (FakeBackend::release); then sent as scripted.
+    bool held = false;
 
     static FakeResponse json(const QJsonValue &value, int status = 200);
     static FakeResponse raw(int status, QByteArray contentType, QByteArray body);
@@ -62,6 +64,10 @@ struct FakeResponse
     FakeResponse delayed(int ms) const;
     // The same answer, its body sent one byte every ms: never silent for long, slow in all.
     FakeResponse trickled(int ms) const;
+    // The same answer, held until the test releases it: the request is read and recorded
+    // at once, the answer goes out only on FakeBackend::release. So a test can act while
+    // a call is surely in flight (tap, type, go back, destroy the screen) and then let it end.
+    FakeResponse heldUntilReleased() const;
 };
 Q_DECLARE_METATYPE(FakeResponse)
 
@@ -98,6 +104,15 @@ public:
     // FakeIdle for waiting until there are none).
     int pendingRequests() const;
 
+    // Held answers (FakeResponse::heldUntilReleased), of one path or of all when path is
+    // empty. A held request whose client went away no longer counts.
+    int heldCount(const QString &path = QString()) const;
+    // Waits until at least count answers are held.
+    bool waitForHeld(int count = 1, int timeoutMs = 5000, const QString &path = QString());
+    // Sends the held answers (of path, or all), in the order their requests came; returns
+    // how many went out.
+    int release(const QString &path = QString());
+
     // The test CA (PEM) that signs the HTTPS server's certificate.
     static QString caFile();
 
@@ -127,6 +142,13 @@ private:
     std::function<FakeResponse(const FakeRequest &)> _handler;
     FakeResponse _fallback;
     QList<FakeRequest> _requests;
+    struct Held
+    {
+        QPointer<class FakeConnection> connection;
+        QString path;
+        FakeResponse response;
+    };
+    QList<Held> _held;
     QList<QPointer<class FakeConnection>> _connections;
 };
 

@@ -4,15 +4,21 @@
 #include "backend_http.h"
 #include "build_settings.h"
 #include "capturing_print_sink.h"
+#include "clock.h"
 #include "config_api_service.h"
 #include "config_modal.h"
+#include "container_lookup.h"
 #include "crm_modal.h"
+#include "dispatch_loading.h"
 #include "fake_backend.h"
 #include "gate_validation_api.h"
+#include "ingate_flow_state.h"
 #include "installation_settings.h"
 #include "json_util.h"
 #include "loading_overlay.h"
+#include "misc_equipment_record.h"
 #include "pdf_service.h"
+#include "port_pass_lookup_screen.h"
 #include "portpass_lookup_api.h"
 #include "qr_payload.h"
 #include "receipt_screen.h"
@@ -80,6 +86,7 @@ private Q_SLOTS:
         InstallationSettings s;
         s.backendCredential = Secret(QString::fromLatin1(BackendScope::credential));
         s.backendCaFile = FakeBackend::caFile();
+        s.driverInitialPassword = Secret(QString::fromLatin1(BackendScope::driverPassword));
         InstallationSettings::setCurrent(s);
         // No probe installed: the system's, which needs no network for a backend on this machine.
     }
@@ -161,6 +168,29 @@ private Q_SLOTS:
             QVERIFY2(!answer.value("errors").toArray().isEmpty(), Json::serialize(answer).constData());
     }
 
+    // The container step's chain walks the sample: on the yard, a turnaround, scheduled,
+    // found nowhere.
+    void containerLookupsWalkTheSample_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("kind");
+        using K = ContainerLookupOutcome::Kind;
+        QTest::newRow("on the yard") << "MRDU3312079" << int(K::onYard);
+        QTest::newRow("a turnaround") << "HLXU4402150" << int(K::turnaround);
+        QTest::newRow("scheduled") << "MRDU2045189" << int(K::scheduledBySystem);
+        QTest::newRow("found nowhere") << "CSQU3054383" << int(K::notFound);
+    }
+    void containerLookupsWalkTheSample()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, kind);
+        const ContainerLookupOutcome outcome = QCoro::waitFor(lookUpContainer(number));
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QCOMPARE(int(outcome.kind), kind);
+        if (outcome.item)
+            QCOMPARE(outcome.item->equipmentNumber, number);
+    }
+
     void gateCallsAnswer()
     {
         auto validate = [](const char *token, const char *yard) {
@@ -183,6 +213,97 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(lookupPortPass(QStringLiteral("PP101552"))).blocked);
         const PortPassLookup unknown = QCoro::waitFor(lookupPortPass(QStringLiteral("PP000000")));
         QVERIFY(!unknown.found && !unknown.unavailable);
+    }
+
+    void driverStepsReadTheDriverAnswers()
+    {
+        using Lookup = PortPassLookupScreenState;
+        auto access = [](const char *card) {
+            return Lookup::readAnswer(QCoro::waitFor(ConfigApiService::getTerminalAccess({{"portPass", card}})));
+        };
+        const Lookup::Answer seven = access("PP102233");
+        QCOMPARE(seven.kind, Lookup::Answer::Kind::Found);
+        QString account;
+        const std::optional<QJsonObject> map = Lookup::foundMap(seven.userData, QString("PP102233"), &account);
+        QVERIFY(map);
+        QCOMPARE(map->value("driverLicenseNumber"), QJsonValue("04418207"));
+        QCOMPARE(account, QString("d-1004"));
+        QCOMPARE(access("PP101552").kind, Lookup::Answer::Kind::Blocked);
+        QCOMPARE(access("PP000000").kind, Lookup::Answer::Kind::NotFound);
+        // Every known driver reads as a driver record.
+        for (const char *card : {"PP100234", "PP100871"})
+            QVERIFY2(Lookup::foundMap(access(card).userData, std::nullopt), card);
+
+        AppState app;
+        app.updateTerminal("DUNMARSH");
+        QCoro::waitFor(DispatchLoading::updateEquipmentDetailsFromDispatch(&app, "d-1001"));
+        const QJsonArray rows = app.visitEquipment().value("data").toArray();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).toObject().value("containerNumber"), QJsonValue("MRDU2045189"));
+        QCOMPARE(rows.at(0).toObject().value("tare"), QJsonValue("3750"));
+
+        // One driver has a yard move open; the others none.
+        const QJsonValue none = QCoro::waitFor(ConfigApiService::findEquipmentOnYardMove("d-1001"));
+        QCOMPARE(none.toObject().value("data").toArray().size(), 0);
+        const QJsonValue open = QCoro::waitFor(ConfigApiService::findEquipmentOnYardMove("d-1002"));
+        IngateFlowState visit;
+        DispatchLoading::equipmentDataFormatter(&app, &visit, open.toObject().value("data").toArray());
+        QCOMPARE(app.chassisNumbers(), QStringList{"CHZ204417"});
+        QCOMPARE(visit.driverDetails().value("transportationNumber"), QJsonValue("TRK-5521"));
+        const QJsonArray moved = app.visitEquipment().value("data").toArray();
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.at(0).toObject().value("equipmentNumber"), QJsonValue("HLXU8122408"));
+    }
+
+    // What the review pages send: a registration, and a record that is added, found by its
+    // plate while open, and closed by its update.
+    void reviewCallsAnswer()
+    {
+        const QJsonObject registered =
+            QCoro::waitFor(ConfigApiService::registerDriver(QJsonObject{{"firstName", "Noor"},
+                                                                        {"lastName", "Gill"},
+                                                                        {"driverLicenseNumber", "SIM-09912345"},
+                                                                        {"transportationCompanyId", 301},
+                                                                        {"portPass", ""},
+                                                                        {"portPassNumber", ""}}))
+                .toObject();
+        QCOMPARE(registered.value("success"), QJsonValue(true));
+        QVERIFY(!registered.value("userId").toString().isEmpty());
+
+        ManualClock clock;
+        const QJsonObject driver{{"transportationCompanyName", "Sample Hauling"}, {"firstName", "Noor"}};
+        const QJsonArray plate{MiscEquipmentRecord::entry("LicensePlate", "SIM123")};
+        const auto send = [](const MiscEquipmentRecord &r) { return QCoro::waitFor(r.send()).toObject(); };
+        const auto lookup = [] {
+            return QCoro::waitFor(
+                       ConfigApiService::findMiscEquipmentByPlate(QJsonObject{{"equipmentNumber", "SIM123"}}))
+                .toObject();
+        };
+        QCOMPARE(lookup().value("success"), QJsonValue(false));
+        const QJsonObject added = send(MiscEquipmentRecord::add(plate, driver, clock, "Visitor"));
+        QCOMPARE(added.value("success"), QJsonValue(true));
+        QCOMPARE(added.value("data").toObject().value("transportationCompany"), QJsonValue("SAMPLE HAULING"));
+        QCOMPARE(lookup().value("data").toObject().value("id"), added.value("data").toObject().value("id"));
+
+        const QJsonObject closed = send(MiscEquipmentRecord::update(plate, driver, "DUNMARSH", clock));
+        QCOMPARE(closed.value("success"), QJsonValue(true));
+        QVERIFY(closed.value("data").toObject().contains("timeOut"));
+        QCOMPARE(closed.value("data").toObject().value("equipmentNotes").toArray().size(), 1);
+        QCOMPARE(lookup().value("success"), QJsonValue(false));
+        // Closed once: a second out-gate finds nothing open.
+        const QJsonObject again = send(MiscEquipmentRecord::update(plate, driver, "DUNMARSH", clock));
+        QCOMPARE(again.value("success"), QJsonValue(false));
+        QVERIFY(!again.value("errors").toArray().isEmpty());
+
+        // The sample's truck is in: its out-gate closes it by its truck entry.
+        const QJsonObject truck{{"transportationNumber", "trk5521"}};
+        const QJsonObject out = send(MiscEquipmentRecord::update(
+            MiscEquipmentRecord::truckAndChassis(truck, {"CHZ40021"}), truck, "DUNMARSH", clock));
+        QCOMPARE(out.value("success"), QJsonValue(true));
+        // A record without equipment is refused.
+        QCOMPARE(send({MiscEquipmentRecord::Form::add, QJsonObject{{"timeIn", "2026-01-01T08:00:00.000Z"}}})
+                     .value("success"),
+                 QJsonValue(false));
     }
 
     void receiptsDownloadWithoutTheCredential()

@@ -90,6 +90,9 @@ private Q_SLOTS:
                                         << withToast("Invalid response format. Please try again");
         QTest::newRow("200 bytes that are not UTF-8")
             << 200 << QByteArray("\"caf\xe9\"") << failed << withToast("Invalid response format. Please try again");
+        // A character cut off at the end is bytes that do not fit, not something to drop.
+        QTest::newRow("200 ending in half a character")
+            << 200 << QByteArray("{\"a\":1}\xc5") << failed << withToast("Invalid response format. Please try again");
         QTest::newRow("204") << 204 << QByteArray() << js(R"({"success":true})") << quiet;
         QTest::newRow("201 object keeps its success")
             << 201 << QByteArray(R"({"success":true,"id":5})") << js(R"({"success":true,"id":5})") << quiet;

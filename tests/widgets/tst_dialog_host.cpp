@@ -90,27 +90,37 @@ private Q_SLOTS:
         QCOMPARE(answer.toInt(), 2);
     }
 
-    // Two layers closing before the event loop runs: the wait for the first ends once,
-    // with its own answer, and nothing touches it afterwards.
-    void layersClosingTogether()
+    void layersClosedBeforeTheLoopRuns()
     {
+        // Closes that come before the event loop runs again (a reset closing every layer,
+        // one alert after another): each wait ends once, with its own answer.
         DialogHost *host = DialogHost::instance();
-        const int first = host->open(QUrl("qrc:/none.qml"));
-        const int second = host->open(QUrl("qrc:/none.qml"));
-        QVariant answer;
-        int ends = 0;
-        auto wait = [&]() -> QCoro::Task<> {
-            answer = co_await host->waitFor(first);
-            ++ends;
+        QList<QVariant> answers(4);
+        int done = 0;
+        auto wait = [&](int slot, int id) -> QCoro::Task<> {
+            answers[slot] = co_await host->waitFor(id);
+            ++done;
         };
-        QCoro::Task<> running = wait();
-        host->close(first, 1);
-        host->close(second, 2);
+        const int a = host->open(QUrl("qrc:/none.qml"));
+        wait(0, a);
+        host->close(a, "a");
+        const int b = host->open(QUrl("qrc:/none.qml"));
+        wait(1, b);
+        host->close(b, "b");
+        const int c = host->open(QUrl("qrc:/none.qml"));
+        const int d = host->open(QUrl("qrc:/none.qml"));
+        wait(2, c);
+        wait(3, d);
         host->closeAll();
-        QTRY_COMPARE(ends, 1);
-        QCOMPARE(answer.toInt(), 1);
-        QTest::qWait(20);
-        QCOMPARE(ends, 1);
+        QTRY_COMPARE(done, 4);
+        QCOMPARE(answers, QList<QVariant>({QVariant("a"), QVariant("b"), QVariant(), QVariant()}));
+        // Later closes of other layers reach none of the ended waits.
+        const int e = host->open(QUrl("qrc:/none.qml"));
+        host->close(e);
+        // Its queued signal is delivered on the next turns of the loop.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(done, 4);
     }
 };
 

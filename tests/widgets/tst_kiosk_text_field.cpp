@@ -133,6 +133,28 @@ private Q_SLOTS:
         QCOMPARE(controller.text(), QString("TGH9Z"));
     }
 
+    // A screen's edit handler reads the controller: it holds the typed text by then.
+    void anEditHandlerReadsTheTypedText()
+    {
+        QuickHarness h;
+        QQuickItem *root = h.loadItem(R"(
+Rectangle {
+    width: 600; height: 200
+    property var seen: []
+    TextController { id: ctl }
+    KioskTextField {
+        objectName: "field"; width: 400; controller: ctl; upperCase: true
+        onTextEdited: seen.push(ctl.text)
+    }
+})",
+                                      {600, 200});
+        QVERIFY2(root, qPrintable(h.errors()));
+        h.find("kioskTextInput")->forceActiveFocus();
+        QVERIFY(h.waitForFrame());
+        Typing::type(h.window(), "ab");
+        QCOMPARE(root->property("seen").toStringList(), QStringList({"A", "AB"}));
+    }
+
     // What the on-screen keyboard reads from the focused field.
     void inputHints_data()
     {

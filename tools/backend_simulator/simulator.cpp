@@ -167,7 +167,7 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
         if (path == QLatin1String("Dispatch/GetDispatch"))
             return dispatches(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnYardMove"))
-            return {200, ok(QJsonArray())};
+            return openYardMove(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnYard"))
             return onYard(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnSystem"))
@@ -178,6 +178,10 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
             return references(o);
         if (path == QLatin1String("MiscellaneousEquipment/FindMiscEquipmentByPlate"))
             return miscByPlate(o);
+        if (path == QLatin1String("MiscellaneousEquipment/AddMiscellaneousEquipment"))
+            return addMisc(o);
+        if (path == QLatin1String("MiscellaneousEquipment/UpdateMiscellaneousEquipment"))
+            return updateMisc(o);
     } else if (method == QLatin1String("PUT")) {
         if (path == QLatin1String("Driver/UpdateDriver"))
             return updateDriver(o);
@@ -279,6 +283,15 @@ BackendSimulator::Answer BackendSimulator::dispatches(const QJsonObject &body) c
     return {200, ok(out)};
 }
 
+BackendSimulator::Answer BackendSimulator::openYardMove(const QJsonObject &body) const
+{
+    // A driver without a move in progress gets an empty list, as the backend answers.
+    for (const QJsonValue &v : list("openYardMoves"))
+        if (sameText(v.toObject().value("driverId"), body.value("driverId").toString()))
+            return {200, ok(v.toObject().value("equipment").toArray())};
+    return {200, ok(QJsonArray())};
+}
+
 BackendSimulator::Answer BackendSimulator::onYard(const QJsonObject &body) const
 {
     const QString number = body.value("equipmentNumber").toString().trimmed();
@@ -292,13 +305,15 @@ BackendSimulator::Answer BackendSimulator::onYard(const QJsonObject &body) const
 
 BackendSimulator::Answer BackendSimulator::onSystem(const QJsonArray &body) const
 {
-    const QString number = body.first().toObject().value("equipmentNumber").toString().trimmed();
+    const QString number =
+        body.isEmpty() ? QString() : body.first().toObject().value("equipmentNumber").toString().trimmed();
     const QJsonObject yard = find(list("yard"), {"equipmentNumber", "containerNumber"}, number);
+    const QJsonObject turnaround = find(list("turnarounds"), {"equipmentNumber", "containerNumber"}, number);
     const QJsonObject schedule = find(list("schedule"), {"equipmentNumber", "containerNumber"}, number);
-    const QJsonObject record = !yard.isEmpty() ? yard : schedule;
+    const QJsonObject record = !yard.isEmpty() ? yard : !turnaround.isEmpty() ? turnaround : schedule;
     return {200, QJsonObject{{"success", true},
                              {"isOnYard", !yard.isEmpty()},
-                             {"isTurnaround", false},
+                             {"isTurnaround", yard.isEmpty() && !turnaround.isEmpty()},
                              {"isOnSchedule", !schedule.isEmpty()},
                              {"totalCount", record.isEmpty() ? 0 : 1},
                              {"data", record.isEmpty() ? QJsonArray() : QJsonArray{record}}}};
@@ -329,8 +344,86 @@ BackendSimulator::Answer BackendSimulator::references(const QJsonObject &body) c
 BackendSimulator::Answer BackendSimulator::miscByPlate(const QJsonObject &body) const
 {
     const QString plate = body.value("equipmentNumber").toString().trimmed();
-    const QJsonObject record = find(list("miscEquipment"), {"equipmentNumber"}, plate);
-    if (record.isEmpty())
-        return {404, failure(QStringLiteral("No vehicle with plate %1 is in.").arg(plate))};
-    return {200, ok(record)};
+    for (const QJsonValue &v : list("miscEquipment")) {
+        const QJsonObject record = v.toObject();
+        // A record closed by its out-gate is no longer in.
+        if (!record.contains("timeOut") && sameText(record.value("equipmentNumber"), plate))
+            return {200, ok(record)};
+    }
+    return {404, failure(QStringLiteral("No vehicle with plate %1 is in.").arg(plate))};
+}
+
+namespace {
+// The equipment entries of a record body; empty when any entry lacks its type or number.
+QJsonArray entriesOf(const QJsonObject &body)
+{
+    const QJsonArray entries = body.value("equipment").toArray();
+    for (const QJsonValue &e : entries)
+        if (e.toObject().value("equipmentType").toString().isEmpty() ||
+            !e.toObject().value("equipmentNumber").isString())
+            return {};
+    return entries;
+}
+
+// True when the record lists an entry of the same type and number.
+bool recordHolds(const QJsonObject &record, const QJsonObject &entry)
+{
+    const QString type = entry.value("equipmentType").toString();
+    const QString number = entry.value("equipmentNumber").toString();
+    if (number.isEmpty())
+        return false;
+    QJsonArray held = record.value("equipment").toArray();
+    if (held.isEmpty())
+        held.append(QJsonObject{{"equipmentType", record.value("equipmentType")},
+                                {"equipmentNumber", record.value("equipmentNumber")}});
+    for (const QJsonValue &h : held)
+        if (sameText(h.toObject().value("equipmentType"), type) &&
+            sameText(h.toObject().value("equipmentNumber"), number))
+            return true;
+    return false;
+}
+} // namespace
+
+BackendSimulator::Answer BackendSimulator::addMisc(const QJsonObject &body)
+{
+    const QJsonArray entries = entriesOf(body);
+    if (entries.isEmpty() || !body.value("timeIn").isString())
+        return {400, failure(QStringLiteral("A record needs its equipment and its time in."))};
+    QJsonObject record = body;
+    const QJsonObject first = entries.first().toObject();
+    record.insert("id", _nextMisc++);
+    record.insert("equipmentNumber", first.value("equipmentNumber"));
+    record.insert("equipmentType", first.value("equipmentType"));
+    QJsonArray records = list("miscEquipment");
+    records.append(record);
+    _data.insert("miscEquipment", records);
+    return {200, QJsonObject{{"success", true}, {"data", record}, {"messages", "Miscellaneous equipment added."}}};
+}
+
+BackendSimulator::Answer BackendSimulator::updateMisc(const QJsonObject &body)
+{
+    const QJsonArray entries = entriesOf(body);
+    if (entries.isEmpty() || !body.value("timeOut").isString())
+        return {400, failure(QStringLiteral("An update needs its equipment and its time out."))};
+    // The record is found by its id when the body has one, else by its first entry.
+    const QJsonObject first = entries.first().toObject();
+    QJsonArray records = list("miscEquipment");
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QJsonObject record = records.at(i).toObject();
+        if (record.contains("timeOut"))
+            continue;
+        const bool match = body.contains("id") ? record.value("id") == body.value("id") : recordHolds(record, first);
+        if (!match)
+            continue;
+        record.insert("timeOut", body.value("timeOut"));
+        QJsonArray notes = record.value("equipmentNotes").toArray();
+        for (const QJsonValue &n : body.value("equipmentNotes").toArray())
+            notes.append(n);
+        record.insert("equipmentNotes", notes);
+        records.replace(i, record);
+        _data.insert("miscEquipment", records);
+        return {200,
+                QJsonObject{{"success", true}, {"data", record}, {"messages", "Miscellaneous equipment updated."}}};
+    }
+    return {404, failure(QStringLiteral("No open record for %1.").arg(first.value("equipmentNumber").toString()))};
 }

@@ -37,13 +37,17 @@ private:
     Answer registerDriver(const QJsonObject &body);
     Answer updateDriver(const QJsonObject &body);
     Answer dispatches(const QJsonObject &body) const;
+    Answer openYardMove(const QJsonObject &body) const;
     Answer onYard(const QJsonObject &body) const;
     Answer onSystem(const QJsonArray &body) const;
     Answer onSchedule(const QJsonArray &body) const;
     Answer references(const QJsonObject &body) const;
     Answer miscByPlate(const QJsonObject &body) const;
+    Answer addMisc(const QJsonObject &body);
+    Answer updateMisc(const QJsonObject &body);
 
     QJsonObject _data;
     QString _token;
     int _nextDriver = 2001;
+    int _nextMisc = 8901;
 };

@@ -203,17 +203,26 @@ AmiMessage AmiClient::parse(const QString &text)
     return message;
 }
 
+QList<AmiMessage> AmiReader::feed(QByteArrayView bytes)
+{
+    QList<AmiMessage> out;
+    _buffer.append(bytes);
+    qsizetype start = 0;
+    qsizetype end;
+    while ((end = _buffer.indexOf(terminator, start)) >= 0) {
+        const AmiMessage message = AmiClient::parse(QString::fromUtf8(_buffer.mid(start, end - start)));
+        if (!message.isEmpty())
+            out.append(message);
+        start = end + terminator.size();
+    }
+    _buffer.remove(0, start);
+    return out;
+}
+
 void AmiClient::_onData(const QByteArray &bytes)
 {
-    _buffer.append(bytes);
-    qsizetype end;
-    while ((end = _buffer.indexOf(terminator)) >= 0) {
-        const QByteArray block = _buffer.left(end);
-        _buffer.remove(0, end + terminator.size());
-        const AmiMessage message = parse(QString::fromUtf8(block));
-        if (!message.isEmpty())
-            _deliver(message);
-    }
+    for (const AmiMessage &message : _reader.feed(bytes))
+        _deliver(message);
 }
 
 void AmiClient::_deliver(const AmiMessage &message)
@@ -234,6 +243,14 @@ void AmiClient::_failWaiters()
     for (const auto &read : waiters)
         if (read)
             read->settle(AmiPendingRead::End::closed);
+}
+
+QString AmiClient::_scrub(QString text) const
+{
+    for (const Secret *secret : {&_secret, &_toneCode})
+        if (!secret->isEmpty())
+            text.replace(secret->reveal(), QStringLiteral("****"));
+    return text;
 }
 
 QCoro::Task<AmiMessage> AmiClient::_readMessage(std::chrono::milliseconds limit)
@@ -298,7 +315,7 @@ QCoro::Task<> AmiClient::login()
     if (answer.value(QStringLiteral("Response")).toLower() == QLatin1String("success"))
         co_return;
     QString text = QStringLiteral("AMI login rejected");
-    const QString reason = answer.value(QStringLiteral("Message")).trimmed();
+    const QString reason = _scrub(answer.value(QStringLiteral("Message")).trimmed());
     if (!reason.isEmpty())
         text += QStringLiteral(": ") + reason;
     text += QStringLiteral(". Check the username, secret, and that this host is in the AMI permit list.");
@@ -339,7 +356,7 @@ QCoro::Task<QString> AmiClient::originate(QString endpoint)
         const QString response = message.value(QStringLiteral("Response")).toLower();
         if (sameId && !isEvent && response == QLatin1String("error")) {
             const QString reason = message.contains(QStringLiteral("Message"))
-                                       ? message.value(QStringLiteral("Message"))
+                                       ? _scrub(message.value(QStringLiteral("Message")))
                                        : QStringLiteral("no reason given");
             throw AmiException(QStringLiteral("The PBX refused Originate for ") + channel + QStringLiteral(": ") +
                                reason + QStringLiteral(". Check that the AMI user has write=originate."));
@@ -347,11 +364,12 @@ QCoro::Task<QString> AmiClient::originate(QString endpoint)
         if (!isEvent || !sameId)
             continue; // the queued answer to the action, other events, other actions
         if (response == QLatin1String("success")) {
-            const QString placed = message.value(QStringLiteral("Channel"));
+            const QString placed = _scrub(message.value(QStringLiteral("Channel")));
             co_return message.contains(QStringLiteral("Channel")) ? placed : channel;
         }
-        const QString reason = message.contains(QStringLiteral("Reason")) ? message.value(QStringLiteral("Reason"))
-                                                                          : QStringLiteral("unknown");
+        const QString reason = message.contains(QStringLiteral("Reason"))
+                                   ? _scrub(message.value(QStringLiteral("Reason")))
+                                   : QStringLiteral("unknown");
         throw AmiException(QStringLiteral("The call to ") + channel + QStringLiteral(" did not complete; Reason=") +
                            reason +
                            QStringLiteral(". Reason=0 usually means that endpoint does not exist (wrong name, or "

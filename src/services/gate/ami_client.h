@@ -6,6 +6,7 @@
 #include "secret.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -64,6 +65,20 @@ private:
     QList<std::pair<QString, QString>> _entries;
 };
 
+// Cuts the exchange's byte stream into messages: a block ends at CR LF CR LF, and the
+// bytes after the last block wait for the next read. Blocks without any key are dropped.
+class AmiReader
+{
+public:
+    // Appends bytes as they came off the connection; the messages they complete, oldest first.
+    QList<AmiMessage> feed(QByteArrayView bytes);
+    // Received bytes not yet cut into a message.
+    const QByteArray &buffered() const { return _buffer; }
+
+private:
+    QByteArray _buffer;
+};
+
 // The keys of an action after "Action" and "ActionID", in the order they are written.
 using AmiKeys = QList<std::pair<QString, QString>>;
 
@@ -110,6 +125,9 @@ private:
     void _onData(const QByteArray &bytes);
     void _deliver(const AmiMessage &message);
     void _failWaiters();
+    // An exchange text with the secret and the open code blanked out: an exchange may echo
+    // what it was sent, and these texts end up in log lines and results.
+    QString _scrub(QString text) const;
 
     QString _host;
     int _port;
@@ -122,7 +140,7 @@ private:
 
     QTcpSocket *_socket = nullptr;
     QMetaObject::Connection _subscription;
-    QByteArray _buffer;
+    AmiReader _reader;
     QList<AmiMessage> _pending;
     QList<QPointer<AmiPendingRead>> _waiters;
     bool _closed = false;

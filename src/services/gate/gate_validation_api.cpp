@@ -46,19 +46,25 @@ QCoro::Task<GateValidationResult> validate(QrPayload payload, QString yard)
 {
     const BackendReply reply =
         co_await GateBackend::post(QStringLiteral("QrCodeGate/Validate"), requestBody(payload, yard));
+    co_return readGateValidationAnswer(reply, payload, yard);
+}
+} // namespace
+
+GateValidationResult readGateValidationAnswer(const BackendReply &reply, const QrPayload &payload, const QString &yard)
+{
     if (!reply.answered()) {
         GateLog::log(QStringLiteral("QR gate validation failed: ") + reply.error);
-        co_return GateValidationResult::networkError();
+        return GateValidationResult::networkError();
     }
     if (reply.status != 200)
-        co_return GateValidationResult::unavailable();
+        return GateValidationResult::unavailable();
     const std::optional<QJsonValue> answer = Json::parse(reply.body);
     if (!answer) {
         GateLog::log(QStringLiteral("QR gate validation failed: the answer is not JSON"));
-        co_return GateValidationResult::networkError();
+        return GateValidationResult::networkError();
     }
     if (!answer->isObject())
-        co_return GateValidationResult::unavailable();
+        return GateValidationResult::unavailable();
 
     GateValidationResult result;
     const QJsonValue data = answer->toObject().value(QLatin1String("data"));
@@ -80,9 +86,8 @@ QCoro::Task<GateValidationResult> validate(QrPayload payload, QString yard)
         GateLog::log(line);
     }
     result.message = messageFor(result.valid, result.status);
-    co_return result;
+    return result;
 }
-} // namespace
 
 bool GateValidationResult::alreadyUsed() const
 {

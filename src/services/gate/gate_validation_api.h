@@ -1,6 +1,7 @@
 // Asks the backend whether a QR gate pass is valid, and the answer as the kiosk reads it.
 #pragma once
 
+#include "backend_http.h"
 #include "qr_payload.h"
 
 #include <QCoroTask>
@@ -23,6 +24,10 @@ struct GateValidationResult
     static GateValidationResult networkError(); // no answer in time, or no JSON
     static GateValidationResult refused(QString status, QString message);
 };
+
+// Reads the backend's answer about payload (sent with yard), writing the gate-log line of a
+// refusal or failure. Never throws.
+GateValidationResult readGateValidationAnswer(const BackendReply &reply, const QrPayload &payload, const QString &yard);
 
 // POSTs the pass to "QrCodeGate/Validate" with yard as the yard. Never throws: every
 // failure is a result that is not valid.

@@ -23,24 +23,30 @@ QCoro::Task<PortPassLookup> lookup(QString card)
 {
     const QJsonObject body{{"portPass", card}};
     const BackendReply reply = co_await GateBackend::post(QStringLiteral("Auth/TerminalAccess"), body);
+    co_return readPortPassAnswer(reply);
+}
+} // namespace
+
+PortPassLookup readPortPassAnswer(const BackendReply &reply)
+{
     if (!reply.answered()) {
         GateLog::log(prefix + QStringLiteral("lookup failed: ") + reply.error);
-        co_return PortPassLookup::unavailableAnswer();
+        return PortPassLookup::unavailableAnswer();
     }
     if (reply.status != 200) {
         GateLog::log(prefix + QStringLiteral("lookup returned HTTP ") + QString::number(reply.status));
-        co_return PortPassLookup::unavailableAnswer();
+        return PortPassLookup::unavailableAnswer();
     }
     const std::optional<QJsonValue> answer = Json::parse(reply.body);
     if (!answer) {
         GateLog::log(prefix + QStringLiteral("lookup failed: the answer is not JSON"));
-        co_return PortPassLookup::unavailableAnswer();
+        return PortPassLookup::unavailableAnswer();
     }
     if (!answer->isObject())
-        co_return PortPassLookup::unavailableAnswer();
+        return PortPassLookup::unavailableAnswer();
     const QJsonObject envelope = answer->toObject();
     if (envelope.value(QLatin1String("success")) != QJsonValue(true))
-        co_return PortPassLookup::notFoundAnswer();
+        return PortPassLookup::notFoundAnswer();
 
     PortPassLookup out;
     const QJsonValue data = envelope.value(QLatin1String("data"));
@@ -48,15 +54,14 @@ QCoro::Task<PortPassLookup> lookup(QString card)
     out.blocked = data.isObject() && d.value(QLatin1String("isDriverBlocked")) == QJsonValue(true);
     const QJsonValue userData = d.value(QLatin1String("userData"));
     if (!userData.isObject())
-        co_return out;
+        return out;
     const QJsonObject user = userData.toObject();
     out.found = true;
     out.company = textOf(user, "company");
     out.companyCode = textOf(user, "companyCode");
     out.driverName = (textOf(user, "firstName") + QLatin1Char(' ') + textOf(user, "lastName")).trimmed();
-    co_return out;
+    return out;
 }
-} // namespace
 
 PortPassLookup PortPassLookup::unavailableAnswer()
 {

@@ -2,6 +2,8 @@
 // an arm by tapping.
 #pragma once
 
+#include "backend_http.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,9 @@ struct PortPassLookup
     // The company codes entitled when the kiosk was built.
     static QStringList entitledCodes();
 };
+
+// Reads the backend's answer about a card, logging an error status or failure. Never throws.
+PortPassLookup readPortPassAnswer(const BackendReply &reply);
 
 // POSTs the card to "Auth/TerminalAccess". Never throws: a failure is the unavailable answer.
 QCoro::Task<PortPassLookup> lookupPortPass(QString card);

@@ -158,6 +158,25 @@ void TestAmiClient::callOutcomes_data()
                                   << "AMI login rejected: Authentication failed" + loginHint;
     QTest::newRow("login rejected without Message") << Setup([](FakeExchange &f) { f.rejectLogins(""); }) << ""
                                                     << "AMI login rejected" + loginHint;
+    // An exchange may echo what it was sent: its texts reach the log and the result
+    // with the secret and the open code blanked out.
+    QTest::newRow("rejection echoing the secret")
+        << Setup([](FakeExchange &f) { f.rejectLogins("bad secret " + secret); }) << ""
+        << "AMI login rejected: bad secret ****" + loginHint;
+    QTest::newRow("refusal echoing the open code")
+        << Setup(
+               [](FakeExchange &f) { f.setOriginateOutcome(Outcome::refused, "cannot play " + toneCode + ",250,250"); })
+        << ""
+        << "The PBX refused Originate for PJSIP/KELM_507: cannot play ****,250,250. Check that the AMI user has "
+           "write=originate.";
+    QTest::newRow("failure reason echoing the open code")
+        << Setup([](FakeExchange &f) { f.setOriginateOutcome(Outcome::failure, "SendDTMF(" + toneCode + ")"); }) << ""
+        << "The call to PJSIP/KELM_507 did not complete; Reason=SendDTMF(****). Reason=0 usually means that endpoint "
+           "does not exist (wrong name, or wrong channel technology for it).";
+    QTest::newRow("channel echoing the open code")
+        << Setup([](FakeExchange &f) { f.setOriginateOutcome(Outcome::success, "PJSIP/KELM_507;" + toneCode); })
+        << "PJSIP/KELM_507;****"
+        << "";
     QTest::newRow("no login answer") << Setup([](FakeExchange &f) { f.setSilent(Reply::loginAnswer); }) << ""
                                      << "Timed out waiting for an AMI response";
     QTest::newRow("closed before the login answer")
@@ -204,6 +223,8 @@ void TestAmiClient::callOutcomes()
     QCOMPARE(out.amiError, !error.isEmpty());
     QCOMPARE(out.channel, channel);
     QCOMPARE(log.leaked({secret, toneCode}), QString());
+    for (const QString &canary : {secret, toneCode})
+        QVERIFY(!out.error.contains(canary) && !out.channel.contains(canary));
 }
 
 void TestAmiClient::unreachableExchangeGivesSocketError()

@@ -119,9 +119,10 @@ void IngateFlowState::updateDriverDetailsField(const QString &key, const QString
     Q_EMIT changed();
 }
 
-void IngateFlowState::updatePortPassLookupResult(const QJsonObject &lookup, bool found)
+void IngateFlowState::updatePortPassLookupResult(const QJsonObject &lookup, bool found, const QString &cardAccountId)
 {
     _isDriverFound = found;
+    _cardAccountId = found ? cardAccountId : QString();
     if (found) {
         for (auto it = lookup.begin(); it != lookup.end(); ++it)
             _driverDetails.insert(it.key(), it.value());

@@ -62,6 +62,10 @@ public:
     QString toLocation() const { return _toLocation; }
     QJsonObject driverDetails() const { return _driverDetails; }
     bool isDriverFound() const { return _isDriverFound; }
+    // The account id (userData "id", as text) of the driver a card read in this visit
+    // found; empty after a manual entry, a not-found result or Skip. Never sent: the
+    // driver form compares it before it lets a refused registration update an account.
+    QString cardAccountId() const { return _cardAccountId; }
     std::optional<DriverDetails> foundDriver() const { return _foundDriver; }
     QString licensePlate() const { return _licensePlate; }
     QString driverLicense() const { return _driverLicense; }
@@ -94,7 +98,9 @@ public:
     Q_INVOKABLE void updateToLocation(const QString &toLocation);
     Q_INVOKABLE void updateDriverDetailsMap(const QJsonObject &map);
     Q_INVOKABLE void updateDriverDetailsField(const QString &key, const QString &value);
-    Q_INVOKABLE void updatePortPassLookupResult(const QJsonObject &lookup, bool found);
+    // Also sets cardAccountId (empty unless given).
+    Q_INVOKABLE void updatePortPassLookupResult(const QJsonObject &lookup, bool found,
+                                                const QString &cardAccountId = QString());
     void updatePassengerDetails(const PassengerDetails &details);
     void updateFoundDriver(const DriverDetails &driver);
     Q_INVOKABLE void updateBobtailData(const BobtailData &data);
@@ -129,6 +135,7 @@ private:
     QString _toLocation;
     QJsonObject _driverDetails;
     bool _isDriverFound = false;
+    QString _cardAccountId;
     std::optional<DriverDetails> _foundDriver;
     QString _licensePlate;
     QString _driverLicense;

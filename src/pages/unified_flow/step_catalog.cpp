@@ -1,0 +1,28 @@
+// The catalogue of flow steps: one line per step that has a screen of its own. A kind
+// without a line shows its placeholder.
+#include "bobtail_ingate_screen.h"
+#include "chassis_number_screen.h"
+#include "container_ingate_screen.h"
+#include "equipment_type_screen.h"
+#include "port_pass_lookup_screen.h"
+#include "step_kind.h"
+#include "truck_number_screen.h"
+#include "vehicle_type_screen.h"
+
+void registerFlowSteps(StepRegistry &registry)
+{
+    registry.add<VehicleTypeScreenState>(StepKind::VehicleType,
+                                         QStringLiteral("pages/unified_flow/screens/VehicleTypeScreen.qml"));
+    registry.add<EquipmentTypeScreenState>(StepKind::EquipmentType,
+                                           QStringLiteral("pages/unified_flow/screens/EquipmentTypeScreen.qml"));
+    registry.add<ChassisNumberScreenState>(StepKind::ChassisNumber,
+                                           QStringLiteral("pages/unified_flow/screens/ChassisNumberScreen.qml"));
+    registry.add<BobtailIngateScreenState>(StepKind::BobtailIngate,
+                                           QStringLiteral("pages/unified_flow/screens/BobtailIngateScreen.qml"));
+    registry.add<ContainerIngateScreenState>(StepKind::ContainerIngate,
+                                             QStringLiteral("pages/unified_flow/screens/ContainerIngateScreen.qml"));
+    registry.add<PortPassLookupScreenState>(StepKind::PortPassLookup,
+                                            QStringLiteral("pages/unified_flow/screens/PortPassLookupScreen.qml"));
+    registry.add<TruckNumberScreenState>(StepKind::TruckNumber,
+                                         QStringLiteral("pages/unified_flow/screens/TruckNumberScreen.qml"));
+}

@@ -1,0 +1,106 @@
+// The frame of every review page: the title, the MovementDetails panel, the page's own
+// block, and the "previous" and "review_and_confirm" buttons; the whole page scrolls.
+// A page gives its state (a ReviewController) and places its own block inside:
+//
+//   ReviewFrame {
+//       controller: ContainerIngateReviewState {}
+//       ContainerTable { width: parent.width; data: ... }
+//   }
+import QtQuick
+import Kiosk
+
+Item {
+    id: frame
+    objectName: "reviewFrame"
+    // The page's state.
+    property ReviewController controller
+    // The router's previous action.
+    property var onPrevious: null
+    // False on a page that shows a panel of its own instead.
+    property bool showMovementDetails: true
+    // The page's own block, under the panel.
+    default property alias content: block.data
+    readonly property alias flickable: scroller
+
+    Connections {
+        target: frame.controller
+        function onPreviousRequested() {
+            if (frame.onPrevious)
+                frame.onPrevious()
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            width: scroller.width
+
+            HeaderWidget {
+                objectName: "reviewHeader"
+                title: frame.controller ? frame.controller.title : ""
+                underlineWidth: 175
+            }
+
+            Item {
+                width: column.width
+                height: 36
+            }
+
+            MovementDetails {
+                id: details
+                width: column.width
+                visible: frame.showMovementDetails
+                details: frame.controller ? frame.controller.reviewMap : ({})
+            }
+
+            // Takes room only when the page has a block to show.
+            Item {
+                width: column.width
+                height: block.height > 0 ? block.height + 36 : 0
+                Column {
+                    id: block
+                    objectName: "reviewPageBlock"
+                    y: 36
+                    width: parent.width
+                    spacing: 24
+                }
+            }
+
+            Item {
+                width: column.width
+                height: 48
+            }
+
+            Item {
+                width: column.width
+                height: Math.max(previousButton.implicitHeight, confirmButton.implicitHeight)
+
+                KioskButton {
+                    id: previousButton
+                    objectName: "reviewPrevious"
+                    anchors.left: parent.left
+                    buttonStyle: ButtonStyles.actionButton
+                    text: frame.controller ? frame.controller.previousText : ""
+                    enabled: frame.controller ? frame.controller.canGoBack : false
+                    onClicked: frame.controller.previous()
+                }
+                KioskButton {
+                    id: confirmButton
+                    objectName: "reviewConfirm"
+                    anchors.right: parent.right
+                    buttonStyle: ButtonStyles.mainButtonSubmit
+                    text: frame.controller ? frame.controller.confirmText : ""
+                    enabled: frame.controller ? frame.controller.canConfirm : false
+                    onClicked: frame.controller.confirm()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,117 @@
+// Helpers of the review page tests.
+#include "review_support.h"
+
+#include "app_state.h"
+#include "dialog_host.h"
+#include "fake_backend.h"
+#include "fixture.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+GateRecorder::GateRecorder()
+{
+    ReviewGate::setHook([this](const GateCall &call) {
+        calls.append(call);
+        if (onCall)
+            onCall(call);
+    });
+}
+
+GateRecorder::~GateRecorder()
+{
+    ReviewGate::setHook({});
+}
+
+namespace ReviewFixtures {
+
+QJsonObject visit(const QString &name)
+{
+    const QJsonObject all = Fixture::json(QStringLiteral("review/visits.json")).toObject();
+    if (!all.contains(name))
+        qFatal("no visit %s in review/visits.json", qPrintable(name));
+    return all.value(name).toObject();
+}
+
+void apply(AppState &state, const QJsonObject &v)
+{
+    state.updateVehicleType(v.value("vehicleType").toString());
+    state.updateMovementType(v.value("movementType").toString());
+    state.updateEquipmentType(v.value("equipmentType").toString());
+    state.updateDriverDetails(v.value("driverHolder").toObject());
+    state.updateEquipmentDetails(v.value("equipment").toObject());
+    state.updateTerminal(v.value("terminal").toString());
+    QStringList chassis;
+    for (const QJsonValue &c : v.value("chassisNumbers").toArray())
+        chassis.append(c.toString());
+    state.updateChassisNumbers(chassis);
+    state.updatePageInfo(2);
+}
+
+void apply(AppState &state, const QString &name)
+{
+    apply(state, visit(name));
+}
+
+QJsonObject withDriver(QJsonObject v, const QJsonObject &set, const QStringList &remove)
+{
+    QJsonObject holder = v.value("driverHolder").toObject();
+    QJsonObject driver = holder.value("driverDetails").toObject();
+    for (auto it = set.constBegin(); it != set.constEnd(); ++it)
+        driver.insert(it.key(), it.value());
+    for (const QString &key : remove)
+        driver.remove(key);
+    holder.insert("driverDetails", driver);
+    v.insert("driverHolder", holder);
+    return v;
+}
+
+QJsonValue answer(const QString &name)
+{
+    const QJsonObject all = Fixture::json(QStringLiteral("review/answers.json")).toObject();
+    if (!all.contains(name))
+        qFatal("no answer %s in review/answers.json", qPrintable(name));
+    return all.value(name);
+}
+
+void serveDefaults(FakeBackend &backend)
+{
+    backend.on(QString::fromLatin1(registerPath), FakeResponse::json(answer("registered")));
+    backend.on(QString::fromLatin1(addRecordPath), FakeResponse::json(answer("recordAdded")));
+    backend.on(QString::fromLatin1(updateRecordPath), FakeResponse::json(answer("recordUpdated")));
+}
+
+} // namespace ReviewFixtures
+
+namespace ReviewAlerts {
+
+Shown top()
+{
+    DialogHost *host = DialogHost::instance();
+    const int id = host->topId();
+    if (!id)
+        return {};
+    for (int row = 0; row < host->rowCount(); ++row) {
+        const QModelIndex index = host->index(row);
+        if (host->data(index, DialogHost::IdRole).toInt() != id)
+            continue;
+        const QVariantMap p = host->data(index, DialogHost::PropertiesRole).toMap();
+        return {id, AlertType(p.value("type").toInt()), p.value("message").toString(),
+                p.value("buttonTexts").toStringList()};
+    }
+    return {};
+}
+
+bool waitForAlert(int timeoutMs)
+{
+    return QTest::qWaitFor([] { return top().id != 0; }, timeoutMs);
+}
+
+void press(int button)
+{
+    const int id = DialogHost::instance()->topId();
+    if (id)
+        DialogHost::instance()->close(id, button);
+}
+
+} // namespace ReviewAlerts

@@ -1,0 +1,225 @@
+// The review frame in the kiosk's own window: each page kind with its real map, the
+// confirm button disabled until its page is built, previous through the router, no text
+// cut and touch targets of at least 44 px (screenshots in English and Punjabi at two
+// sizes), and OK of a success that ends on the chooser with its lists filled.
+#include "app_state.h"
+#include "dialog_host.h"
+#include "fake_backend.h"
+#include "fake_position.h"
+#include "fake_updater.h"
+#include "fonts.h"
+#include "loading_overlay.h"
+#include "review_support.h"
+#include "review_test_page.h"
+#include "screen_rig.h"
+#include "screenshot.h"
+#include "translations.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+// The chooser's seven reference calls, each with a small list.
+void serveReferenceLists(FakeBackend &backend, int delayMs)
+{
+    const auto companies = [](const QString &code) {
+        return QJsonArray{QJsonObject{{"value", 1},
+                                      {"label", code},
+                                      {"companyName", code + " Co"},
+                                      {"companyCode", code},
+                                      {"website", ""},
+                                      {"email", ""}}};
+    };
+    const auto configs = [](const QString &type, const QString &id) {
+        return QJsonArray{QJsonObject{{"type", type}, {"id", id}, {"name", id}, {"description", id}}};
+    };
+    backend.on("CRMCompany/GetAllCompanyRolesSelect/customer", FakeResponse::json(companies("C1")).delayed(delayMs));
+    backend.on("CRMCompany/GetAllCompanyTypesSelect/drayageProvider",
+               FakeResponse::json(companies("D1")).delayed(delayMs));
+    backend.on("CRMCompany/GetAllCompanyTypesSelect/containerTerminal",
+               FakeResponse::json(companies("T1")).delayed(delayMs));
+    backend.on("CRMCompany/GetAllCompanyTypesSelect/steamshipLine",
+               FakeResponse::json(companies("L1")).delayed(delayMs));
+    backend.on("CRMCompany/GetAllCompanyTypesSelect/railRoad", FakeResponse::json(companies("R1")).delayed(delayMs));
+    backend.on("ConfigCache", FakeResponse::json(configs("ContainerSize", "40HC")).delayed(delayMs));
+    backend.on("ConfigCache/YardLocation", FakeResponse::json(configs("YardLocation", "DUNMARSH")).delayed(delayMs));
+}
+
+// The fakes of the frame's window; they outlive it.
+struct FrameFakes
+{
+    FakeBackend backend;
+    BackendScope scope{backend};
+    FakePosition position;
+    UpdateServiceScope update;
+    GateRecorder gate;
+};
+
+// The kiosk window over the fake backend, with a visit on the review page.
+struct FrameRig : FrameFakes, ScreenRig
+{
+    explicit FrameRig(int listDelayMs = 0)
+    {
+        serveReferenceLists(backend, listDelayMs);
+        ReviewFixtures::serveDefaults(backend);
+        backend.on(ReviewTestPage::movementPath, FakeResponse::json(ReviewFixtures::answer("movementAccepted")));
+    }
+
+    bool load(const QString &visit, QSize size)
+    {
+        ReviewFixtures::apply(*AppState::instance(), visit);
+        return loadWindow(size);
+    }
+    QQuickItem *page() const { return find("pendingReview"); }
+};
+
+void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits("QQuickText"))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+// Every visible text of the item whole: not cut by its own width, not elided, inside the window.
+QString clippedText(QQuickItem *root, int windowWidth)
+{
+    QList<QQuickItem *> texts;
+    collectTexts(root, texts);
+    for (QQuickItem *t : texts) {
+        const QString text = t->property("text").toString();
+        if (text.isEmpty())
+            continue;
+        if (t->property("truncated").toBool())
+            return "elided: " + text;
+        const bool wraps = t->property("wrapMode").toInt() != 0;
+        if (!wraps && t->implicitWidth() > t->width() + 0.5)
+            return QStringLiteral("cut (%1 > %2): %3").arg(t->implicitWidth()).arg(t->width()).arg(text);
+        const QRectF r = t->mapRectToScene(QRectF(0, 0, qMin(t->width(), t->implicitWidth()), t->height()));
+        if (r.left() < -0.5 || r.right() > windowWidth + 0.5)
+            return "outside the window: " + text;
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestReviewFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Fonts::install();
+        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
+        LoadingOverlay::instance()->setToastDuration(10);
+    }
+
+    void cleanup() { ScreenRig::resetSingletons(); }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("visit");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const auto &[visit, page] :
+             {std::pair{"containerIngate", "ContainerIngateReview"}, std::pair{"truckOutgate", "TruckOutgateReview"}})
+            for (const char *language : {"English", "Punjabi"})
+                for (QSize size : {QSize(1280, 720), QSize(1920, 1080)})
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1_%2_%3x%4").arg(visit, language).arg(size.width()).arg(size.height())))
+                        << visit << page << language << size;
+    }
+
+    void screenshots()
+    {
+        QFETCH(QString, visit);
+        QFETCH(QString, page);
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        FrameRig rig;
+        AppState::instance()->updateLanguage(language);
+        QVERIFY2(rig.load(visit, size), qPrintable(rig.h.errors()));
+        QQuickItem *frame = rig.page();
+        QVERIFY(frame);
+        QCOMPARE(frame->property("pageName").toString(), page);
+        QVERIFY(rig.h.waitForFrame());
+        const QImage image = rig.h.grab();
+        Screenshot::save(image, "review_frame_" + QString::fromLatin1(QTest::currentDataTag()));
+
+        QCOMPARE(rig.h.find("headerTitle")->property("text").toString(),
+                 Translations::instance()->getTranslation("please_review_and_confirm", language));
+        QCOMPARE(rig.h.find("headerUnderline")->width(), 175.0);
+        const QString clipped = clippedText(frame, size.width());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+
+        QQuickItem *previous = rig.h.find("reviewPrevious");
+        QQuickItem *confirm = rig.h.find("reviewConfirm");
+        QCOMPARE(confirm->property("text").toString(),
+                 Translations::instance()->getTranslation("review_and_confirm", language));
+        for (QQuickItem *button : {previous, confirm}) {
+            const QRectF r = button->mapRectToScene(button->boundingRect());
+            QVERIFY2(r.height() >= 44 && r.width() >= 44, qPrintable(button->objectName()));
+            QVERIFY2(r.bottom() <= size.height() && r.right() <= size.width(), qPrintable(button->objectName()));
+        }
+        // Its page is not built yet: the confirm button waits for it.
+        QVERIFY(previous->isEnabled());
+        QVERIFY(!confirm->isEnabled());
+        // The company reads code and name; a bobtail without chassis would show no chassis row.
+        QCOMPARE(rig.h.find("row_Company")->property("value").toString(), QString("XYZ1 (SAMPLE HAULING)"));
+        QVERIFY(rig.h.find("row_Chassis Number")->isVisible());
+        QCOMPARE(rig.h.find("row_Customer")->isVisible(), page == "TruckOutgateReview");
+    }
+
+    void previousGoesBackThroughTheRouter()
+    {
+        FrameRig rig;
+        QVERIFY2(rig.load("trailerOutgate", {1280, 720}), qPrintable(rig.h.errors()));
+        QCOMPARE(rig.page()->property("pageName").toString(), QString("TrailerOutgateReview"));
+        QCOMPARE(rig.h.find("row_Trailer Number")->property("value").toString(), QString("TRL58821"));
+        QVERIFY(rig.tap("reviewPrevious"));
+        QTRY_COMPARE(AppState::instance()->page(), 1);
+        QVERIFY(!rig.page());
+    }
+
+    // OK of a success shows the chooser first and resets the visit after that frame: the
+    // chooser's lists are filled in the end, however fast the backend answers.
+    void okOfASuccessEndsOnTheChooser_data()
+    {
+        QTest::addColumn<int>("listDelayMs");
+        QTest::newRow("lists answered at once") << 0;
+        QTest::newRow("lists answered later") << 60;
+    }
+
+    void okOfASuccessEndsOnTheChooser()
+    {
+        QFETCH(int, listDelayMs);
+        FrameRig rig(listDelayMs);
+        AppState *state = AppState::instance();
+        QVERIFY2(rig.load("containerIngate", {1280, 720}), qPrintable(rig.h.errors()));
+        // The test page stands in the frame's place, a child of the router's page.
+        auto *page = new ReviewTestPage(rig.page());
+        page->confirm();
+        QVERIFY(ReviewAlerts::waitForAlert());
+        QVERIFY(rig.shows("alertButton_0"));
+        const quint64 generation = state->visitGeneration();
+        QVERIFY(rig.tap("alertButton_0"));
+        QVERIFY(rig.shows("chooseService"));
+        QTRY_COMPARE(state->visitGeneration(), generation + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->customers().isEmpty() && !state->containerSizes().isEmpty() &&
+                                     !LoadingOverlay::instance()->busy(),
+                                 5000);
+        QCOMPARE(state->page(), 0);
+        QCOMPARE(rig.gate.calls.size(), 1);
+        QCOMPARE(DialogHost::instance()->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestReviewFrame)
+#include "tst_review_frame.moc"
