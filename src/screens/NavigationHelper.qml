@@ -67,6 +67,17 @@ Item {
         }
     }
 
+    property Component pageContainerIngateReview: Component {
+        ContainerIngateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+    property Component pageContainerOutgateReview: Component {
+        ContainerOutgateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+
     // The router's own action, not a closure: it still runs once the page that calls it
     // has been taken away by the reset that ends it.
     property Component pageReceiptScreen: Component {

@@ -30,6 +30,8 @@ Clock::TimerId SystemClock::singleShot(int ms, QObject *context, std::function<v
     const TimerId id = d->next++;
     auto *timer = new QTimer(context);
     timer->setSingleShot(true);
+    // A coarse timer may fire up to 5% early; a fixed wait must never be cut short.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, fn = std::move(fn)] {
         d->timers.erase(id);
         timer->deleteLater();

@@ -243,8 +243,11 @@ private Q_SLOTS:
                 // The flows have their own pages, named after their kind.
                 QCOMPARE(page->objectName(), name.at(0).toLower() + name.mid(1));
             } else if (role == NavigationHelperState::PageRole::Review) {
-                // A review kind shows the review frame with its own map.
-                QCOMPARE(page->property("pageName").toString(), name);
+                // A review kind shows its page (named after its kind), or the review frame
+                // with its own map until the page is built.
+                const bool pending = page->objectName() == QLatin1String("pendingReview");
+                QCOMPARE(pending ? page->property("pageName").toString() : page->objectName(),
+                         pending ? name : name.at(0).toLower() + name.mid(1));
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             } else {
                 QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));

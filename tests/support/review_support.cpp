@@ -81,6 +81,31 @@ void serveDefaults(FakeBackend &backend)
     backend.on(QString::fromLatin1(updateRecordPath), FakeResponse::json(answer("recordUpdated")));
 }
 
+void serveReferenceLists(FakeBackend &backend, int delayMs)
+{
+    const auto companies = [](const QString &code) {
+        return QJsonArray{QJsonObject{{"value", 1},
+                                      {"label", code},
+                                      {"companyName", code + " Co"},
+                                      {"companyCode", code},
+                                      {"website", ""},
+                                      {"email", ""}}};
+    };
+    const auto configs = [](const QString &type, const QString &id) {
+        return QJsonArray{QJsonObject{{"type", type}, {"id", id}, {"name", id}, {"description", id}}};
+    };
+    backend.on("CRMCompany/GetAllCompanyRolesSelect/customer", FakeResponse::json(companies("C1")).delayed(delayMs));
+    backend.on("CRMCompany/GetAllCompanyTypesSelect/drayageProvider",
+               FakeResponse::json(companies("D1")).delayed(delayMs));
+    backend.on("CRMCompany/GetAllCompanyTypesSelect/containerTerminal",
+               FakeResponse::json(companies("T1")).delayed(delayMs));
+    backend.on("CRMCompany/GetAllCompanyTypesSelect/steamshipLine",
+               FakeResponse::json(companies("L1")).delayed(delayMs));
+    backend.on("CRMCompany/GetAllCompanyTypesSelect/railRoad", FakeResponse::json(companies("R1")).delayed(delayMs));
+    backend.on("ConfigCache", FakeResponse::json(configs("ContainerSize", "40HC")).delayed(delayMs));
+    backend.on("ConfigCache/YardLocation", FakeResponse::json(configs("YardLocation", "DUNMARSH")).delayed(delayMs));
+}
+
 } // namespace ReviewFixtures
 
 namespace ReviewAlerts {

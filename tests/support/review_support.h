@@ -46,6 +46,8 @@ QJsonObject withDriver(QJsonObject visit, const QJsonObject &set, const QStringL
 QJsonValue answer(const QString &name);
 // Serves "registered", "recordAdded" and "recordUpdated" for the three endpoints.
 void serveDefaults(FakeBackend &backend);
+// Serves the chooser's seven reference calls, each with a small list, after delayMs.
+void serveReferenceLists(FakeBackend &backend, int delayMs = 0);
 
 inline constexpr const char *registerPath = "Identity/Register";
 inline constexpr const char *addRecordPath = "MiscellaneousEquipment/AddMiscellaneousEquipment";

@@ -7,8 +7,11 @@
 #include "clock.h"
 #include "config_api_service.h"
 #include "config_modal.h"
+#include "container_ingate_review.h"
 #include "container_lookup.h"
+#include "container_outgate_review.h"
 #include "crm_modal.h"
+#include "dialog_host.h"
 #include "dispatch_loading.h"
 #include "fake_backend.h"
 #include "gate_validation_api.h"
@@ -22,6 +25,7 @@
 #include "portpass_lookup_api.h"
 #include "qr_payload.h"
 #include "receipt_screen.h"
+#include "review_support.h"
 #include "task_wait.h"
 #include "temp_folder.h"
 #include "test_pdf.h"
@@ -339,6 +343,60 @@ private Q_SLOTS:
         QCOMPARE(TestPdf::pageSizes(sink.jobs.first().bytes).size(), 2);
         page._handleComplete();
         QCOMPARE(tmp.files(), QStringList());
+    }
+
+    // A container in-gate as the kiosk sends it: accepted with the recorded items, its
+    // receipts named at the simulator and downloaded as a real PDF; the same containers again
+    // are refused, being on the yard now; their out-gate finds them there.
+    void containerMovementsReachTheReceipts()
+    {
+        TempFolderScope tmp;
+        GateRecorder gate;
+        AfterAcceptance::setReceiptWaitForTests(1);
+        AppState state;
+        ReviewFixtures::apply(state, "containerIngate");
+        auto ingate = std::make_unique<ContainerIngateReviewState>();
+        ingate->setAppState(&state);
+        const auto submit = [](ReviewController &page) {
+            page.confirm();
+            return QTest::qWaitFor([&] { return !page.busy(); }, 10000);
+        };
+        QVERIFY(submit(*ingate));
+        QCOMPARE(state.page(), 999);
+        const QStringList urls = state.receiptPdfUrls();
+        QCOMPARE(urls.size(), 2);
+        QVERIFY2(urls.filter("/Receipts/MRDU2045189.pdf").size() == 1, qPrintable(urls.join(' ')));
+        QVERIFY2(urls.filter("/Receipts/CSLU6004135.pdf").size() == 1, qPrintable(urls.join(' ')));
+        const Result<QString> saved = waitForValue(PdfService::downloadPdf(urls.first()));
+        QVERIFY2(saved, qPrintable(saved.error()));
+        QFile file(*saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(TestPdf::pageSizes(file.readAll()).size(), 1);
+
+        state.resetState();
+        ReviewFixtures::apply(state, "containerIngate");
+        ingate = std::make_unique<ContainerIngateReviewState>();
+        ingate->setAppState(&state);
+        QVERIFY(submit(*ingate));
+        QCOMPARE(ReviewAlerts::top().type, AlertType::error);
+        QVERIFY2(ReviewAlerts::top().message.endsWith(" is already on the yard."),
+                 qPrintable(ReviewAlerts::top().message));
+        DialogHost::instance()->closeAll();
+
+        state.resetState();
+        QJsonObject outgate = ReviewFixtures::visit("containerOutgate");
+        QJsonObject equipment = outgate.value("equipment").toObject();
+        equipment.insert("data", QJsonArray{QJsonObject{{"containerNumber", "MRDU2045189"}},
+                                            QJsonObject{{"containerNumber", "CSLU6004135"}}});
+        outgate.insert("equipment", equipment);
+        ReviewFixtures::apply(state, outgate);
+        ContainerOutgateReviewState out;
+        out.setAppState(&state);
+        QVERIFY(submit(out));
+        QCOMPARE(state.page(), 999);
+        QCOMPARE(state.receiptPdfUrls().size(), 2);
+        QCOMPARE(gate.calls.size(), 2);
+        AfterAcceptance::setReceiptWaitForTests(0);
     }
 
     void aWrongCredentialIsRefused()

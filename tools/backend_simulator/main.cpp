@@ -68,6 +68,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("cannot listen on 127.0.0.1"));
 
     const QString base = QStringLiteral("%1://127.0.0.1:%2/").arg(https ? "https" : "http").arg(bound);
+    server.setBaseUrl(base);
     if (args.isSet(urlFile)) {
         QSaveFile out(args.value(urlFile));
         if (!out.open(QIODevice::WriteOnly) || out.write(base.toUtf8() + '\n') < 0 || !out.commit())

@@ -182,6 +182,14 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
             return addMisc(o);
         if (path == QLatin1String("MiscellaneousEquipment/UpdateMiscellaneousEquipment"))
             return updateMisc(o);
+        if (path == QLatin1String("Ingate/IngateMultipleEquipment"))
+            return ingate(o);
+        if (path == QLatin1String("Outgate/OutgateMultipleEquipment"))
+            return outgate(o);
+        if (path == QLatin1String("YardMove/YardMoveMultipleEquipment"))
+            return yardMove(o);
+        if (path == QLatin1String("Equipment/GetEquipmentReceipts"))
+            return receipts(o);
     } else if (method == QLatin1String("PUT")) {
         if (path == QLatin1String("Driver/UpdateDriver"))
             return updateDriver(o);
@@ -426,4 +434,154 @@ BackendSimulator::Answer BackendSimulator::updateMisc(const QJsonObject &body)
                 QJsonObject{{"success", true}, {"data", record}, {"messages", "Miscellaneous equipment updated."}}};
     }
     return {404, failure(QStringLiteral("No open record for %1.").arg(first.value("equipmentNumber").toString()))};
+}
+
+namespace {
+// The numbers of a list of {equipmentNumber} entries, or of texts; trimmed, upper-cased,
+// empty ones left out.
+QStringList numbersOf(const QJsonArray &list)
+{
+    QStringList out;
+    for (const QJsonValue &v : list) {
+        const QString n =
+            (v.isString() ? v.toString() : v.toObject().value("equipmentNumber").toString()).trimmed().toUpper();
+        if (!n.isEmpty())
+            out.append(n);
+    }
+    return out;
+}
+
+// A refused movement: the envelope with its reason in errors.
+BackendSimulator::Answer refused(const QString &message)
+{
+    return {200, QJsonObject{{"success", false},
+                             {"data", QJsonValue::Null},
+                             {"errors", QJsonArray{message}},
+                             {"messages", QJsonArray()}}};
+}
+
+BackendSimulator::Answer accepted(const QJsonArray &items, const QString &message)
+{
+    return {200, QJsonObject{
+                     {"success", true}, {"data", items}, {"errors", QJsonArray()}, {"messages", QJsonArray{message}}}};
+}
+} // namespace
+
+qsizetype BackendSimulator::yardIndex(const QString &number) const
+{
+    const QJsonArray yard = list("yard");
+    for (qsizetype i = 0; i < yard.size(); ++i) {
+        const QJsonObject r = yard.at(i).toObject();
+        if (sameText(r.value("equipmentNumber"), number) || sameText(r.value("containerNumber"), number))
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject BackendSimulator::recorded(const QString &type, const QJsonValue &id, const QString &number)
+{
+    if (type == QLatin1String("CONTAINER"))
+        _receiptNumbers.insert(id.toInteger(), number);
+    return QJsonObject{{"equipmentType", type}, {"id", id}, {"equipmentNumber", number}};
+}
+
+BackendSimulator::Answer BackendSimulator::ingate(const QJsonObject &body)
+{
+    const QJsonArray empties = body.value("emptyContainerList").toArray();
+    const QJsonArray loaded = body.value("loadedContainerList").toArray();
+    const QStringList numbers = numbersOf(empties) + numbersOf(loaded);
+    if (numbers.isEmpty())
+        return refused(QStringLiteral("No container to in-gate."));
+    for (const QString &n : numbers)
+        if (yardIndex(n) >= 0)
+            return refused(QStringLiteral("%1 is already on the yard.").arg(n));
+
+    const QString to = body.value("toLocation").toString();
+    QJsonArray yard = list("yard");
+    QJsonArray items;
+    for (const QString &n : numbers) {
+        const QJsonObject scheduled = find(list("schedule"), {"equipmentNumber", "containerNumber"}, n);
+        const QJsonValue id =
+            scheduled.contains("equipmentId") ? scheduled.value("equipmentId") : QJsonValue(_nextEquipment++);
+        const bool empty = numbersOf(empties).contains(n);
+        yard.append(QJsonObject{{"equipmentId", id},
+                                {"equipmentNumber", n},
+                                {"containerNumber", n},
+                                {"equipmentType", "CONTAINER"},
+                                {"equipmentStatus", empty ? "EMPTY" : "LOADED"},
+                                {"line", scheduled.value("line")},
+                                {"equipmentSize", scheduled.value("equipmentSize")},
+                                {"lastYardLocation", to},
+                                {"fromLocation", to}});
+        items.append(recorded(QStringLiteral("CONTAINER"), id, n));
+    }
+    for (const QString &chassis : numbersOf(body.value("chassisList").toArray()))
+        items.append(recorded(QStringLiteral("CHASSIS"), _nextEquipment++, chassis));
+    _data.insert("yard", yard);
+    return accepted(items, QStringLiteral("Equipment in-gated."));
+}
+
+BackendSimulator::Answer BackendSimulator::outgate(const QJsonObject &body)
+{
+    const QStringList numbers = numbersOf(body.value("containerList").toArray());
+    if (numbers.isEmpty())
+        return refused(QStringLiteral("No container to out-gate."));
+    for (const QString &n : numbers)
+        if (yardIndex(n) < 0)
+            return refused(QStringLiteral("%1 is not on the yard.").arg(n));
+    QJsonArray items;
+    for (const QString &n : numbers) {
+        QJsonArray yard = list("yard");
+        const qsizetype i = yardIndex(n);
+        items.append(recorded(QStringLiteral("CONTAINER"), yard.at(i).toObject().value("equipmentId"), n));
+        yard.removeAt(i);
+        _data.insert("yard", yard);
+    }
+    for (const QString &chassis : numbersOf(body.value("chassisList").toArray()))
+        items.append(recorded(QStringLiteral("CHASSIS"), _nextEquipment++, chassis));
+    return accepted(items, QStringLiteral("Equipment out-gated."));
+}
+
+BackendSimulator::Answer BackendSimulator::yardMove(const QJsonObject &body)
+{
+    const QStringList numbers = numbersOf(body.value("containerNumbers").toArray());
+    if (numbers.isEmpty())
+        return refused(QStringLiteral("No container to move."));
+    for (const QString &n : numbers)
+        if (yardIndex(n) < 0)
+            return refused(QStringLiteral("%1 is not on the yard.").arg(n));
+    // A container moves when it arrives; while in transit it stays where it was.
+    const bool arrived = !body.value("inTransit").toBool();
+    QJsonArray yard = list("yard");
+    QJsonArray items;
+    for (const QString &n : numbers) {
+        const qsizetype i = yardIndex(n);
+        QJsonObject record = yard.at(i).toObject();
+        if (arrived)
+            record.insert("lastYardLocation", body.value("toLocation"));
+        yard.replace(i, record);
+        items.append(recorded(QStringLiteral("CONTAINER"), record.value("equipmentId"), n));
+    }
+    _data.insert("yard", yard);
+    for (const QString &chassis : numbersOf(body.value("chassisNumbers").toArray()))
+        items.append(recorded(QStringLiteral("CHASSIS"), _nextEquipment++, chassis));
+    return accepted(items, QStringLiteral("Yard move recorded."));
+}
+
+BackendSimulator::Answer BackendSimulator::receipts(const QJsonObject &body) const
+{
+    const QJsonValue ids = body.value("equipmentIds");
+    if (!ids.isArray())
+        return {400, failure(QStringLiteral("equipmentIds must be a list."))};
+    QJsonArray out;
+    for (const QJsonValue &id : ids.toArray()) {
+        const auto it = _receiptNumbers.constFind(id.toInteger());
+        if (it == _receiptNumbers.constEnd())
+            continue;
+        out.append(QJsonObject{{"equipmentId", id},
+                               {"equipmentNumber", *it},
+                               {"movementType", body.value("movementType")},
+                               {"receiptUrl", _baseUrl + QStringLiteral("Receipts/") + *it + QStringLiteral(".pdf")}});
+    }
+    return {200, ok(out)};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractHttpServer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -25,6 +26,9 @@ public:
     };
     // The answer to one request; public so the routing can be read in one place.
     Answer answer(const QString &method, const QString &path, const QString &query, const QJsonValue &body);
+    // The address the simulator is reached at ("https://127.0.0.1:port/"): receipt URLs
+    // point there.
+    void setBaseUrl(const QString &base) { _baseUrl = base; }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -45,9 +49,20 @@ private:
     Answer miscByPlate(const QJsonObject &body) const;
     Answer addMisc(const QJsonObject &body);
     Answer updateMisc(const QJsonObject &body);
+    Answer ingate(const QJsonObject &body);
+    Answer outgate(const QJsonObject &body);
+    Answer yardMove(const QJsonObject &body);
+    Answer receipts(const QJsonObject &body) const;
+    // The yard record of a number and its place in the list; -1 when it is not on the yard.
+    qsizetype yardIndex(const QString &number) const;
+    // An item of a movement answer; the container's id is remembered for its receipt.
+    QJsonObject recorded(const QString &type, const QJsonValue &id, const QString &number);
 
     QJsonObject _data;
     QString _token;
     int _nextDriver = 2001;
     int _nextMisc = 8901;
+    int _nextEquipment = 9501;
+    QString _baseUrl;
+    QHash<qint64, QString> _receiptNumbers; // equipment id -> number, of recorded containers
 };

@@ -196,13 +196,15 @@ QCoro::Task<> ReviewController::sendRecord(MiscEquipmentRecord record)
     }
 }
 
-void ReviewController::openReceipts(const ReviewVisit &visit, const QStringList &urls)
+bool ReviewController::openReceipts(const ReviewVisit &visit, const QStringList &urls)
 {
-    // A visit that was reset meanwhile has a new driver at the kiosk.
-    if (!visit.current())
-        return;
+    // A visit that was reset meanwhile has a new driver at the kiosk; one that left the
+    // review page is no longer waiting for its receipts.
+    if (!visit.current() || visit.appState->page() != NavigationHelperState::reviewPage)
+        return false;
     visit.appState->setReceiptPdfUrls(urls);
     visit.appState->updatePageInfo(NavigationHelperState::receiptsPage);
+    return true;
 }
 
 QCoro::Task<> ReviewController::wait(int ms, QString status)

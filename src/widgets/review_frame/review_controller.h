@@ -131,8 +131,10 @@ public:
                                          QList<MiscEquipmentRecord> records);
     // Sends one record; its answer is only logged, and nothing it does reaches the caller.
     static QCoro::Task<> sendRecord(MiscEquipmentRecord record);
-    // Stores the receipt URLs and opens the receipt page, unless the visit is over.
-    static void openReceipts(const ReviewVisit &visit, const QStringList &urls);
+    // Stores the receipt URLs and opens the receipt page while the visit is current and on
+    // the review page; false (nothing changed) otherwise, so a late submission never moves
+    // the next driver's visit.
+    static bool openReceipts(const ReviewVisit &visit, const QStringList &urls);
     // Waits ms on the controllers' clock, under the loading overlay with status when given.
     static QCoro::Task<> wait(int ms, QString status = QString());
 

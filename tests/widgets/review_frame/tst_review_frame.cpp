@@ -21,32 +21,6 @@
 
 namespace {
 
-// The chooser's seven reference calls, each with a small list.
-void serveReferenceLists(FakeBackend &backend, int delayMs)
-{
-    const auto companies = [](const QString &code) {
-        return QJsonArray{QJsonObject{{"value", 1},
-                                      {"label", code},
-                                      {"companyName", code + " Co"},
-                                      {"companyCode", code},
-                                      {"website", ""},
-                                      {"email", ""}}};
-    };
-    const auto configs = [](const QString &type, const QString &id) {
-        return QJsonArray{QJsonObject{{"type", type}, {"id", id}, {"name", id}, {"description", id}}};
-    };
-    backend.on("CRMCompany/GetAllCompanyRolesSelect/customer", FakeResponse::json(companies("C1")).delayed(delayMs));
-    backend.on("CRMCompany/GetAllCompanyTypesSelect/drayageProvider",
-               FakeResponse::json(companies("D1")).delayed(delayMs));
-    backend.on("CRMCompany/GetAllCompanyTypesSelect/containerTerminal",
-               FakeResponse::json(companies("T1")).delayed(delayMs));
-    backend.on("CRMCompany/GetAllCompanyTypesSelect/steamshipLine",
-               FakeResponse::json(companies("L1")).delayed(delayMs));
-    backend.on("CRMCompany/GetAllCompanyTypesSelect/railRoad", FakeResponse::json(companies("R1")).delayed(delayMs));
-    backend.on("ConfigCache", FakeResponse::json(configs("ContainerSize", "40HC")).delayed(delayMs));
-    backend.on("ConfigCache/YardLocation", FakeResponse::json(configs("YardLocation", "DUNMARSH")).delayed(delayMs));
-}
-
 // The fakes of the frame's window; they outlive it.
 struct FrameFakes
 {
@@ -62,7 +36,7 @@ struct FrameRig : FrameFakes, ScreenRig
 {
     explicit FrameRig(int listDelayMs = 0)
     {
-        serveReferenceLists(backend, listDelayMs);
+        ReviewFixtures::serveReferenceLists(backend, listDelayMs);
         ReviewFixtures::serveDefaults(backend);
         backend.on(ReviewTestPage::movementPath, FakeResponse::json(ReviewFixtures::answer("movementAccepted")));
     }
@@ -129,7 +103,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QSize>("size");
         for (const auto &[visit, page] :
-             {std::pair{"containerIngate", "ContainerIngateReview"}, std::pair{"truckOutgate", "TruckOutgateReview"}})
+             {std::pair{"truckIngate", "TruckIngateReview"}, std::pair{"truckOutgate", "TruckOutgateReview"}})
             for (const char *language : {"English", "Punjabi"})
                 for (QSize size : {QSize(1280, 720), QSize(1920, 1080)})
                     QTest::newRow(qPrintable(
@@ -171,10 +145,10 @@ private Q_SLOTS:
         // Its page is not built yet: the confirm button waits for it.
         QVERIFY(previous->isEnabled());
         QVERIFY(!confirm->isEnabled());
-        // The company reads code and name; a bobtail without chassis would show no chassis row.
+        // The company reads code and name; both truck visits name a customer and chassis.
         QCOMPARE(rig.h.find("row_Company")->property("value").toString(), QString("XYZ1 (SAMPLE HAULING)"));
         QVERIFY(rig.h.find("row_Chassis Number")->isVisible());
-        QCOMPARE(rig.h.find("row_Customer")->isVisible(), page == "TruckOutgateReview");
+        QVERIFY(rig.h.find("row_Customer")->isVisible());
     }
 
     void previousGoesBackThroughTheRouter()
@@ -202,7 +176,7 @@ private Q_SLOTS:
         QFETCH(int, listDelayMs);
         FrameRig rig(listDelayMs);
         AppState *state = AppState::instance();
-        QVERIFY2(rig.load("containerIngate", {1280, 720}), qPrintable(rig.h.errors()));
+        QVERIFY2(rig.load("truckIngate", {1280, 720}), qPrintable(rig.h.errors()));
         // The test page stands in the frame's place, a child of the router's page.
         auto *page = new ReviewTestPage(rig.page());
         page->confirm();

@@ -1,0 +1,24 @@
+// ContainerReviewState: the shared part of the container review pages.
+#include "container_review_state.h"
+
+#include "review_maps.h"
+
+ContainerReviewState::ContainerReviewState(QObject *parent) : ReviewController(parent)
+{
+    connect(this, &ReviewController::rebuilt, this, &ContainerReviewState::containerRowsChanged);
+}
+
+QJsonArray ContainerReviewState::containerRows() const
+{
+    return appState() ? ReviewMaps::equipmentRows(*appState()) : QJsonArray();
+}
+
+QCoro::Task<> ContainerReviewState::afterContainerMovement(QPointer<ContainerReviewState> page,
+                                                           AfterAcceptance::Chain chain)
+{
+    const AfterAcceptance::Alert alert = [page](AlertType type, const QString &text) {
+        if (page)
+            page->_showAlert(type, text);
+    };
+    co_await AfterAcceptance::instance()->run(QPointer<ReviewController>(page.data()), alert, std::move(chain));
+}
