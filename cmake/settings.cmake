@@ -25,7 +25,8 @@ set(KIOSK_EXIT_LABEL "Exit Arm ZUN" CACHE STRING "Label of the exit arm")
 # Kiosk roles: hardware addresses separated by ';'
 set(KIOSK_INGATE_MACS "00-1B-21-3A-4F-10;00-1B-21-3A-4F-11" CACHE STRING "Adapter addresses of the in-gate PC")
 set(KIOSK_OUTGATE_MACS "00-1B-21-3A-4F-20;00-1B-21-3A-4F-21" CACHE STRING "Adapter addresses of the out-gate PC")
-set(KIOSK_ROLE_OVERRIDE "" CACHE STRING "When set, forces the kiosk role (ingate, outgate, none)")
+set(KIOSK_ROLE_OVERRIDE "" CACHE STRING
+    "Forces the kiosk role: ingate (or in-gate, entrance) or outgate (or out-gate, exit), any letter case; empty or any other value: the role comes from the adapter addresses")
 
 # Gate scanning
 set(KIOSK_ENTITLED_COMPANIES "QORB" CACHE STRING "Company codes whose drivers may open an arm by card, ';'-separated")

@@ -7,7 +7,28 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh "$@"
 
-backend=$(sed -n 's/^KIOSK_BACKEND_BASE_URL:STRING=//p' build/CMakeCache.txt)
+setting() { sed -n "s/^$1:STRING=//p" build/CMakeCache.txt; }
+backend=$(setting KIOSK_BACKEND_BASE_URL)
+
+# A gate role: forced by the build, or one of this machine's adapter addresses is listed.
+gate_role=
+case "$(setting KIOSK_ROLE_OVERRIDE | tr -d ' ' | tr '[:upper:]' '[:lower:]')" in
+  ingate | in-gate | entrance | outgate | out-gate | exit) gate_role=yes ;;
+esac
+if [ -z "$gate_role" ]; then
+  listed=$(printf '%s;%s' "$(setting KIOSK_INGATE_MACS)" "$(setting KIOSK_OUTGATE_MACS)" | tr '[:lower:]:' '[:upper:]-')
+  for a in $(cat /sys/class/net/*/address 2>/dev/null | tr '[:lower:]:' '[:upper:]-'); do
+    case ";$listed;" in *";$a;"*) [ "$a" != 00-00-00-00-00-00 ] && gate_role=yes ;; esac
+  done
+fi
+# The exchange is the local simulator unless the build names a real one.
+pbx_host=$(setting KIOSK_PBX_HOST | tr '[:upper:]' '[:lower:]')
+local_exchange=
+case "$pbx_host" in "" | change_me* | pbx.example.com | pbx.example.local) [ -n "$gate_role" ] && local_exchange=yes ;; esac
+
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
 if [ -z "$backend" ]; then
   dev=build/dev-backend
   mkdir -p "$dev"
@@ -17,7 +38,9 @@ if [ -z "$backend" ]; then
   [ -f "$dev/driver-password" ] || (umask 077 && openssl rand -base64 9 >"$dev/driver-password")
   # The staff controls' PIN of this development kiosk: five digits, kept in admin-pin.
   [ -f "$dev/admin-pin" ] || (umask 077 && printf '%05d\n' $(($(od -An -N4 -tu4 /dev/urandom) % 100000)) >"$dev/admin-pin")
-  # Installation settings of this development kiosk: the simulator's credential and CA.
+  [ -f "$dev/exchange-secret" ] || (umask 077 && openssl rand -hex 16 >"$dev/exchange-secret")
+  # Installation settings of this development kiosk: the simulator's credential and CA,
+  # and for a gate build the local exchange's secret and an open code.
   (umask 077 && cat >"$dev/settings.ini" <<INI
 [backend]
 credential=$(cat "$dev/token")
@@ -28,11 +51,14 @@ initialPassword=$(cat "$dev/driver-password")
 pin=$(cat "$dev/admin-pin")
 INI
   )
+  if [ -n "$local_exchange" ]; then
+    (umask 077 && printf '[exchange]\nsecret=%s\ntoneCode=w5#w\n' "$(cat "$dev/exchange-secret")" >>"$dev/settings.ini")
+  fi
   rm -f "$dev/url"
   ./build/tools/backend_simulator/backend-simulator --cert "$dev/server.pem" --key "$dev/server.key" \
     --token-file "$dev/token" --url-file "$dev/url" >"$dev/simulator.log" 2>&1 &
   simulator=$!
-  trap 'kill "$simulator" 2>/dev/null || true' EXIT
+  pids+=("$simulator")
   for _ in $(seq 1 50); do
     [ -s "$dev/url" ] && break
     kill -0 "$simulator" 2>/dev/null || { cat "$dev/simulator.log" >&2; exit 1; }
@@ -42,11 +68,44 @@ INI
   export GATE_KIOSK_BACKEND_URL=$(cat "$dev/url")
   export GATE_KIOSK_SETTINGS=$PWD/$dev/settings.ini
   echo "run: backend simulator at $GATE_KIOSK_BACKEND_URL (log: $dev/simulator.log)"
+
+  if [ -n "$local_exchange" ]; then
+    rm -f "$dev/exchange-port"
+    ./build/tools/exchange_simulator/exchange-simulator --user "$(setting KIOSK_PBX_AMI_USER)" \
+      --secret-file "$dev/exchange-secret" --port-file "$dev/exchange-port" >"$dev/exchange.log" 2>&1 &
+    exchange=$!
+    pids+=("$exchange")
+    for _ in $(seq 1 50); do
+      [ -s "$dev/exchange-port" ] && break
+      kill -0 "$exchange" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$dev/exchange-port" ]; then
+      export GATE_KIOSK_EXCHANGE_HOST=127.0.0.1
+      echo "run: exchange simulator at 127.0.0.1:$(cat "$dev/exchange-port") (calls: $dev/exchange.log)"
+    else
+      echo "run: the exchange simulator did not start (is port 5038 taken?); the arm stays unconfigured" >&2
+      cat "$dev/exchange.log" >&2
+    fi
+  fi
 fi
 
+# Qt wants a private runtime folder; a root shell under Xvfb often has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$PWD/build/runtime
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
+# The kiosk's log goes to this console and to build/kiosk.log.
+echo "run: kiosk log: build/kiosk.log; stop with Ctrl+C"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  ./build/src/gate-kiosk
+  ./build/src/gate-kiosk 2>&1 | tee build/kiosk.log
 else
-  echo "run: no display; starting the kiosk under Xvfb (1280x720)"
-  xvfb-run -a -s "-screen 0 1280x720x24" ./build/src/gate-kiosk
+  screen=${KIOSK_SCREEN:-1280x720}
+  echo "run: no display; starting the kiosk under Xvfb ($screen)"
+  # The display's key is kept in build/Xauthority, so other tools may look at it.
+  xvfb-run -a -f "$PWD/build/Xauthority" -s "-screen 0 ${screen}x24" \
+    bash -c 'echo "run: the kiosk is on display $DISPLAY (XAUTHORITY=$XAUTHORITY)"
+             exec ./build/src/gate-kiosk' 2>&1 | tee build/kiosk.log
 fi

@@ -1,5 +1,6 @@
 // Start-up of the gate kiosk.
 #include "after_frame.h"
+#include "detached_task.h"
 #include "fonts.h"
 #include "installation_settings.h"
 #include "launcher_restart.h"
@@ -9,9 +10,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
+#include <atomic>
+#include <stdexcept>
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -34,35 +38,42 @@ qint64 processUptimeMs()
 QCoro::Task<> boot(QQmlApplicationEngine *engine)
 {
     StartupSteps steps = StartupSteps::standard();
-    steps.runApplication = [engine] {
+    auto *host = static_cast<QuickWindowHost *>(WindowHost::instance());
+    steps.runApplication = [engine, host] {
         engine->load(QUrl(QStringLiteral("qrc:/Kiosk/Main.qml")));
-        auto *window = engine->rootObjects().isEmpty() ? nullptr
-                                                       : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        if (!window) {
-            qCCritical(lcApp) << "The kiosk window could not be created";
-            QCoreApplication::exit(1);
-            return;
-        }
-        auto *host = static_cast<QuickWindowHost *>(WindowHost::instance());
+        auto *window =
+            engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        if (!window)
+            throw std::runtime_error("the kiosk window could not be created");
         host->attach(window);
         host->show();
         // Tells the launcher (when it started us) that this patch came up.
         AfterFrame::run(window, window, [] { KioskHealth::reportHealthy(); });
         if (qEnvironmentVariableIsSet("GATE_KIOSK_BENCH_FIRST_FRAME")) {
-            // For bench/startup.sh: one line once the chooser has been drawn.
-            QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
-                static bool once = false;
-                if (once)
-                    return;
-                once = true;
-                qCInfo(lcApp).noquote() << "first frame of the service chooser after"
-                                        << processUptimeMs() << "ms";
-            });
+            // For bench/startup.sh: one line once the chooser has been drawn, taken at the
+            // swap itself (on the render thread), not after a trip through the GUI queue.
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, window,
+                [] {
+                    static std::atomic_bool once{false};
+                    if (once.exchange(true))
+                        return;
+                    qCInfo(lcApp).noquote() << "first frame of the service chooser after" << processUptimeMs() << "ms";
+                },
+                Qt::DirectConnection);
         }
     };
-    const QString failure = co_await runStartup(std::move(steps));
-    if (!failure.isEmpty())
-        engine->load(QUrl(QStringLiteral("qrc:/Kiosk/screens/OutOfService.qml")));
+    steps.showOutOfService = [engine, host](const QString &) {
+        // Without even this page the kiosk ends, so that whatever started it can tell.
+        QPointer<QQuickWindow> page = showOutOfService(engine, host);
+        if (!page) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        // It stays until the kiosk ends, and goes before the engine.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, page, [page] { delete page.data(); });
+    };
+    co_await runStartup(std::move(steps));
 }
 } // namespace
 
@@ -81,6 +92,6 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     // The module's qmldir lives at qrc:/Kiosk.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    boot(&engine);
+    runDetached("Start-up", boot(&engine), lcApp());
     return app.exec();
 }

@@ -4,6 +4,7 @@
 
 #include "secret.h"
 
+#include <QHash>
 #include <QString>
 
 struct InstallationSettings
@@ -16,8 +17,15 @@ struct InstallationSettings
     Secret adminPin;              // [admin] pin
     QString sourcePath;           // where they were read from (no secret)
 
-    // Reads the file at path; a missing file gives empty (not configured) values.
+    // Reads the file at path; a missing or unreadable file gives empty (not configured)
+    // values.
     static InstallationSettings readFrom(const QString &path);
+
+    // The "section/key" values of an INI text: "key=value" lines under "[section]"
+    // headers; the value is everything after the first "=", trimmed of surrounding
+    // blanks; a line whose first non-blank character is ";" or "#" is a comment. There
+    // are no inline comments and no escapes. A later key replaces an earlier one.
+    static QHash<QString, QString> parse(const QString &text);
 
     // The path the kiosk reads: GATE_KIOSK_SETTINGS, else the standard location.
     static QString defaultPath();

@@ -1,6 +1,7 @@
 // gate-kiosk-launcher: what the installation starts instead of the kiosk. It applies a
 // staged code patch that checks out, runs the kiosk and rolls a failing patch back.
 #include "build_settings.h"
+#include "detached_task.h"
 #include "log.h"
 #include "patch_launcher.h"
 
@@ -12,8 +13,15 @@
 namespace {
 QCoro::Task<> runAndExit(PatchLauncher *launcher)
 {
-    const int code = co_await launcher->run();
-    QCoreApplication::exit(code);
+    int code = 1;
+    // The launcher ends in every case: a failure it did not foresee must not leave it
+    // waiting forever with no kiosk.
+    struct ExitAtEnd
+    {
+        int &code;
+        ~ExitAtEnd() { QCoreApplication::exit(code); }
+    } exitAtEnd{code};
+    code = co_await launcher->run();
 }
 } // namespace
 
@@ -58,6 +66,6 @@ int main(int argc, char *argv[])
 
     PatchLauncher launcher(config);
     // Start once the event loop runs, so an early end still reaches exit().
-    QTimer::singleShot(0, &launcher, [&launcher] { runAndExit(&launcher); });
+    QTimer::singleShot(0, &launcher, [&launcher] { runDetached("Launcher", runAndExit(&launcher), lcUpdate()); });
     return app.exec();
 }

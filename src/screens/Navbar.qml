@@ -24,14 +24,10 @@ Rectangle {
         width: 140
         height: 60
 
-        Image {
+        StaticImage {
             objectName: "navbarLogoImage"
             anchors.fill: parent
             source: "qrc:/assets/logo/ostralogo_white.png"
-            fillMode: Image.PreserveAspectFit
-            // Not shared through the pixmap cache: its texture then goes with the window.
-            cache: false
-            smooth: true
         }
         MouseArea {
             objectName: "navbarLogoArea"

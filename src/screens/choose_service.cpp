@@ -133,7 +133,11 @@ QCoro::Task<> detectTerminal(QPointer<AppState> state)
     if (!state)
         co_return;
     if (!reading.hasPosition()) {
-        qCInfo(lcApp).noquote() << "No position for the terminal:" << reading.error;
+        // Once per cause: the chooser asks again after every reset.
+        static QString lastCause;
+        if (reading.error != lastCause)
+            qCInfo(lcApp).noquote() << "No position for the terminal:" << reading.error;
+        lastCause = reading.error;
         co_return;
     }
     const QString name = YardLocation().findNearestStoreWithDetails(reading.latitude, reading.longitude).name;
@@ -194,10 +198,15 @@ void ChooseServiceState::start()
     _started = true;
     _updateService = AppUpdateService::instance();
     updateRestartAllowed();
-    runDetached("Terminal detection", _getCurrentLocation(), lcApp());
-    runDetached("Reference list refresh", fetchAllConfigData(), lcApp());
+    // After the first frame: the first request's TLS set-up and the position source are
+    // not worth a later first sight of the chooser.
     QPointer guard(this);
     AfterFrame::runFor(this, [guard] {
+        if (!guard)
+            return;
+        runDetached("Terminal detection", guard->_getCurrentLocation(), lcApp());
+        if (guard)
+            runDetached("Reference list refresh", guard->fetchAllConfigData(), lcApp());
         if (guard)
             runDetached("Update check", guard->_checkForAppUpdate(), lcApp());
     });

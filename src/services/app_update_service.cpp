@@ -1,6 +1,7 @@
 // The kiosk's self-update service.
 #include "app_update_service.h"
 
+#include "detached_task.h"
 #include "launcher_restart.h"
 #include "log.h"
 #include "signed_patch_updater.h"
@@ -263,7 +264,7 @@ void AppUpdateService::setRestartAllowed(bool allowed)
     if (allowed && _restartDeferred) {
         _restartDeferred = false;
         if (_phase == AppUpdatePhase::restartRequired && !_busy)
-            runDeferredRestart();
+            runDetached("Deferred restart", runDeferredRestart(), lcUpdate());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScreen>
 
 WindowHost *WindowHost::instance()
 {
@@ -42,8 +43,24 @@ void QuickWindowHost::show()
 {
     if (!_window)
         return;
-    if (_kioskMode)
-        _window->showFullScreen();
-    else
+    if (!_kioskMode) {
         _window->show();
+        return;
+    }
+    // Full screen is a request to the window manager; where none runs (a bare X server)
+    // nobody grants it, so the window takes the screen's geometry itself, follows it, and
+    // takes the keyboard instead of waiting for the pointer to give it.
+    fitToScreen();
+    QObject::disconnect(_screenConnection);
+    if (QScreen *screen = _window->screen())
+        _screenConnection = QObject::connect(screen, &QScreen::geometryChanged, this, [this] { fitToScreen(); });
+    _window->showFullScreen();
+    _window->requestActivate();
+}
+
+void QuickWindowHost::fitToScreen()
+{
+    if (!_window || !_window->screen())
+        return;
+    _window->setGeometry(_window->screen()->geometry());
 }

@@ -1,10 +1,10 @@
 // The native window host of the kiosk, reached through a named method channel.
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QCoroTask>
 
 class QQuickWindow;
 
@@ -40,11 +40,15 @@ public:
     void attach(QQuickWindow *window);
     bool kioskMode() const { return _kioskMode; }
 
-    // Shows the attached window: full screen in kiosk mode, else normally.
+    // Shows the attached window: in kiosk mode full screen with the keyboard focus, its
+    // geometry the screen's also where no window manager grants full screen; else normally.
     void show();
 
 private:
     void applyKioskMode();
+    void fitToScreen();
+
+    QMetaObject::Connection _screenConnection;
 
     QPointer<QQuickWindow> _window;
     bool _kioskMode = false;

@@ -1,6 +1,8 @@
 // The Material icons the kiosk draws, as glyphs of the system's "Material Icons" font.
 #pragma once
 
+#include "fonts.h"
+
 #include <QObject>
 #include <QString>
 #include <qqmlintegration.h>
@@ -49,6 +51,13 @@ class Icons : public QObject
     Q_PROPERTY(QString contactless READ contactless CONSTANT)
     Q_PROPERTY(QString hourglassEmpty READ hourglassEmpty CONSTANT)
     Q_PROPERTY(QString touchApp READ touchApp CONSTANT)
+    Q_PROPERTY(QString edit READ edit CONSTANT)
+    Q_PROPERTY(QString list READ list CONSTANT)
+    Q_PROPERTY(QString personSearch READ personSearch CONSTANT)
+    Q_PROPERTY(QString person READ person CONSTANT)
+    Q_PROPERTY(QString badge READ badge CONSTANT)
+    Q_PROPERTY(QString phone READ phone CONSTANT)
+    Q_PROPERTY(QString creditCard READ creditCard CONSTANT)
     Q_PROPERTY(QString description READ description CONSTANT)
     Q_PROPERTY(QString receipt READ receipt CONSTANT)
     Q_PROPERTY(QString brokenImage READ brokenImage CONSTANT)
@@ -59,7 +68,7 @@ class Icons : public QObject
 public:
     using QObject::QObject;
 
-    static QString family() { return QStringLiteral("Material Icons"); }
+    static QString family() { return Fonts::iconFamily(); }
     static QString info() { return glyph(0xe88e); }
     static QString warning() { return glyph(0xe002); }
     static QString error() { return glyph(0xe000); }
@@ -96,6 +105,13 @@ public:
     static QString contactless() { return glyph(0xea71); }
     static QString hourglassEmpty() { return glyph(0xe88b); }
     static QString touchApp() { return glyph(0xe913); }
+    static QString edit() { return glyph(0xe3c9); }
+    static QString list() { return glyph(0xe896); }
+    static QString personSearch() { return glyph(0xf106); }
+    static QString person() { return glyph(0xe7fd); }
+    static QString badge() { return glyph(0xea67); }
+    static QString phone() { return glyph(0xe0cd); }
+    static QString creditCard() { return glyph(0xe870); }
     static QString description() { return glyph(0xe873); }
     static QString receipt() { return glyph(0xe8b0); }
     static QString brokenImage() { return glyph(0xe3ad); }

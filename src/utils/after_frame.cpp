@@ -30,9 +30,11 @@ void run(QQuickWindow *window, QObject *context, std::function<void()> fn)
             once->fn();
     };
     if (window) {
-        once->frame = QObject::connect(window, &QQuickWindow::frameSwapped, context, fire,
-                                       Qt::QueuedConnection);
-        window->update();
+        once->frame = QObject::connect(window, &QQuickWindow::frameSwapped, context, fire, Qt::QueuedConnection);
+        // A window not yet on screen draws its first frame anyway once it is: asking for
+        // one now would only start a second frame right after it.
+        if (window->isExposed())
+            window->update();
         QTimer::singleShot(fallbackMs, context, fire);
     } else {
         QTimer::singleShot(0, context, fire);

@@ -146,7 +146,9 @@ QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
     if (!data.isUndefined() && (*verb == HttpMethod::Post || *verb == HttpMethod::Put))
         body = Json::serialize(data);
 
-    const BackendReply reply = co_await BackendHttp::send(*verb, endpoint, std::move(body));
+    // A body names its character set; a request without one stays plain JSON.
+    const BackendReply reply =
+        co_await BackendHttp::send(*verb, endpoint, std::move(body), 0, BackendHttp::utf8JsonContentType);
     switch (reply.failure) {
     case BackendReply::Failure::None:
         break;

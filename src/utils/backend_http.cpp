@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QTimer>
 #include <algorithm>
@@ -156,7 +157,8 @@ QSslConfiguration sslConfiguration()
     return config;
 }
 
-QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optional<QByteArray> jsonBody, int deadlineMs)
+QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optional<QByteArray> jsonBody, int deadlineMs,
+                               QByteArray bodyContentType)
 {
     BackendReply out;
     const QUrl base = baseUrl();
@@ -194,7 +196,7 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
     // backend's origin before anything (the credential above all) is sent to it.
     for (int hop = 0;; ++hop) {
         QNetworkRequest request(url);
-        request.setRawHeader("Content-Type", "application/json");
+        request.setRawHeader("Content-Type", body ? bodyContentType : QByteArray(jsonContentType));
         request.setRawHeader("Accept", "application/json");
         request.setRawHeader("Authorization", "Bearer " + settings.backendCredential.reveal().toUtf8());
         request.setSslConfiguration(sslConfiguration());
@@ -225,7 +227,15 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
             });
         }
 
+        // The reply belongs to the manager; one deleted during the wait is a failed call,
+        // never a dangling pointer.
+        QPointer<QNetworkReply> guard(reply);
         co_await waitForReply(reply);
+        if (!guard) {
+            out.failure = BackendReply::Failure::Client;
+            out.error = QStringLiteral("the request was dropped before it finished");
+            break;
+        }
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QNetworkReply::NetworkError error = reply->error();

@@ -66,10 +66,14 @@ RedirectHop redirectHop(const QUrl &base, const QUrl &current, const QByteArray 
 // The system's trusted CAs plus the installation's private CA file, peer always verified.
 QSslConfiguration sslConfiguration();
 
+inline constexpr const char *jsonContentType = "application/json";
+inline constexpr const char *utf8JsonContentType = "application/json; charset=utf-8";
+
 // Sends one request to endpoint with the three backend headers. jsonBody goes out only
-// with Post and Put, as UTF-8 JSON. deadlineMs > 0 bounds the
-// whole exchange; the idle time-out applies to every request.
+// with Post and Put, as UTF-8 JSON, under bodyContentType; a request without a body says
+// "application/json". deadlineMs > 0 bounds the whole exchange; the idle time-out
+// applies to every request.
 QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optional<QByteArray> jsonBody,
-                               int deadlineMs = 0);
+                               int deadlineMs = 0, QByteArray bodyContentType = jsonContentType);
 
 } // namespace BackendHttp

@@ -2,28 +2,41 @@
 #include "clock.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QTimeZone>
+#include <QTimer>
 
 struct SystemClock::Impl
 {
     QElapsedTimer elapsed;
     Clock::TimerId next = 1;
     std::map<Clock::TimerId, QPointer<QTimer>> timers;
+    // Context of the clock's own connections: they end with the clock.
+    QObject context;
 };
 
-SystemClock::SystemClock() : d(new Impl) { d->elapsed.start(); }
+SystemClock::SystemClock() : d(new Impl)
+{
+    d->elapsed.start();
+}
 
 SystemClock::~SystemClock()
 {
-    for (auto &[id, t] : d->timers)
-        delete t.data();
+    const auto timers = std::move(d->timers);
+    // The book-keeping connections go first, so deleting a timer below touches nothing freed.
     delete d;
+    for (const auto &[id, t] : timers)
+        delete t.data();
 }
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
 
-qint64 SystemClock::monotonicMs() const { return d->elapsed.elapsed(); }
+qint64 SystemClock::monotonicMs() const
+{
+    return d->elapsed.elapsed();
+}
 
 Clock::TimerId SystemClock::singleShot(int ms, QObject *context, std::function<void()> fn)
 {
@@ -37,7 +50,7 @@ Clock::TimerId SystemClock::singleShot(int ms, QObject *context, std::function<v
         timer->deleteLater();
         fn();
     });
-    QObject::connect(timer, &QObject::destroyed, [this, id] { d->timers.erase(id); });
+    QObject::connect(timer, &QObject::destroyed, &d->context, [this, id] { d->timers.erase(id); });
     d->timers.emplace(id, timer);
     timer->start(ms);
     return id;
@@ -64,9 +77,15 @@ Clock *Clock::system()
 
 ManualClock::ManualClock(QDateTime start) : _start(std::move(start)) {}
 
-QDateTime ManualClock::now() const { return _start.addMSecs(_elapsed); }
+QDateTime ManualClock::now() const
+{
+    return _start.addMSecs(_elapsed);
+}
 
-qint64 ManualClock::monotonicMs() const { return _elapsed; }
+qint64 ManualClock::monotonicMs() const
+{
+    return _elapsed;
+}
 
 Clock::TimerId ManualClock::singleShot(int ms, QObject *context, std::function<void()> fn)
 {
@@ -75,7 +94,10 @@ Clock::TimerId ManualClock::singleShot(int ms, QObject *context, std::function<v
     return id;
 }
 
-void ManualClock::cancel(TimerId id) { _timers.erase(id); }
+void ManualClock::cancel(TimerId id)
+{
+    _timers.erase(id);
+}
 
 void ManualClock::advance(qint64 ms)
 {

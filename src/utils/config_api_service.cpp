@@ -8,6 +8,7 @@
 #include "iso_time.h"
 #include "json_util.h"
 #include "log.h"
+#include "log_mask.h"
 
 #include <QRandomGenerator>
 #include <QUrl>
@@ -151,10 +152,23 @@ QJsonObject ConfigApiService::profileUpdateBody(const QJsonObject &m)
     };
 }
 
+QJsonObject ConfigApiService::profileUpdateLogBody(QJsonObject body)
+{
+    // The card, licence and phone identify the driver: the log keeps only their tails.
+    for (const char *key : {"portPass", "portPassNumber", "driverLicenseNumber", "phoneNumber"}) {
+        const QJsonValue v = body.value(QLatin1String(key));
+        if (v.isString())
+            body.insert(QLatin1String(key), LogMask::id(v.toString()));
+        else if (!v.isNull() && !v.isUndefined())
+            body.insert(QLatin1String(key), QStringLiteral("****"));
+    }
+    return body;
+}
+
 QCoro::Task<QJsonValue> ConfigApiService::userProfileUpdate(QJsonObject driverMap)
 {
     const QJsonObject body = profileUpdateBody(driverMap);
-    qCDebug(lcApi).noquote() << "Driver/UpdateDriver" << QString::fromUtf8(Json::serialize(body));
+    qCDebug(lcApi).noquote() << "Driver/UpdateDriver" << QString::fromUtf8(Json::serialize(profileUpdateLogBody(body)));
     return api(QStringLiteral("Driver/UpdateDriver"), QStringLiteral("PUT"), body);
 }
 

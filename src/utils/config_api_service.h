@@ -64,6 +64,8 @@ public:
     // The bodies the two driver operations send (the registration's holds the password).
     static QJsonObject registrationBody(const QJsonObject &driverMap);
     static QJsonObject profileUpdateBody(const QJsonObject &driverMap);
+    // The update body as its debug line shows it: card, licence and phone masked.
+    static QJsonObject profileUpdateLogBody(QJsonObject body);
 
     // Test seams: the generator of randomKeyGen and the clock of "now"; empty/nullptr
     // restores the defaults.

@@ -5,6 +5,7 @@
 #include "one_shot.h"
 
 #include <QGeoPositionInfoSource>
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -30,8 +31,9 @@ QString errorText(QGeoPositionInfoSource::Error error)
 
 PositionProvider *PositionProvider::current()
 {
-    static SystemPositionProvider system;
-    return gInstalled ? gInstalled : &system;
+    // Never destroyed: the platform's source must not outlive the application object.
+    static auto *system = new SystemPositionProvider;
+    return gInstalled ? gInstalled : system;
 }
 
 void PositionProvider::setCurrent(PositionProvider *provider)
@@ -39,17 +41,35 @@ void PositionProvider::setCurrent(PositionProvider *provider)
     gInstalled = provider;
 }
 
+SystemPositionProvider::SystemPositionProvider(SourceFactory makeSource) : _makeSource(std::move(makeSource))
+{
+    if (!_makeSource)
+        _makeSource = [] { return QGeoPositionInfoSource::createDefaultSource(nullptr); };
+}
+
+SystemPositionProvider::~SystemPositionProvider() = default;
+
 QCoro::Task<PositionReading> SystemPositionProvider::currentPosition()
 {
-    std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
-    if (!source)
-        co_return PositionReading{PositionReading::Status::Unavailable, 0, 0,
-                                  QStringLiteral("this PC has no location service")};
+    // Returned as copies: the task takes what it returns by move.
+    if (_unavailable)
+        co_return PositionReading(*_unavailable);
+    if (!_sourceMade) {
+        _sourceMade = true;
+        _source.reset(_makeSource());
+    }
+    if (!_source) {
+        _unavailable = PositionReading{PositionReading::Status::Unavailable, 0, 0,
+                                       QStringLiteral("this PC has no location service")};
+        co_return PositionReading(*_unavailable);
+    }
 
-    // Ends once, by the first of the two answers or the limit.
-    OneShot answered{std::chrono::milliseconds(answerLimitMs)};
+    // Ends once, by the first of the two answers or the limit. The source is shared by
+    // every reading: a second reading while one is under way waits for the same answer.
+    QGeoPositionInfoSource *source = _source.get();
+    OneShot answered{std::chrono::milliseconds(_answerLimitMs)};
     PositionReading reading{PositionReading::Status::Failed, 0, 0, QString()};
-    QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, &answered,
+    QObject::connect(source, &QGeoPositionInfoSource::positionUpdated, &answered,
                      [&reading, &answered](const QGeoPositionInfo &info) {
                          if (answered.finished())
                              return;
@@ -62,7 +82,7 @@ QCoro::Task<PositionReading> SystemPositionProvider::currentPosition()
                          }
                          answered.finish(true);
                      });
-    QObject::connect(source.get(), &QGeoPositionInfoSource::errorOccurred, &answered,
+    QObject::connect(source, &QGeoPositionInfoSource::errorOccurred, &answered,
                      [&reading, &answered](QGeoPositionInfoSource::Error error) {
                          if (answered.finished())
                              return;
@@ -74,8 +94,11 @@ QCoro::Task<PositionReading> SystemPositionProvider::currentPosition()
                          answered.finish(false);
                      });
     source->requestUpdate();
+    QPointer<QGeoPositionInfoSource> guard(source);
     co_await answered.wait();
     if (reading.status == PositionReading::Status::Failed && reading.error.isEmpty())
         reading.error = QStringLiteral("the location service did not answer");
+    if (reading.status == PositionReading::Status::Unavailable && guard)
+        _unavailable = reading;
     co_return reading;
 }

@@ -4,6 +4,11 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QGeoPositionInfoSource;
 
 struct PositionReading
 {
@@ -34,12 +39,30 @@ public:
     static void setCurrent(PositionProvider *provider);
 };
 
-// Qt Positioning's default source.
+// Qt Positioning's default source, made once: the platform's plugin warns each time a
+// source is made on a PC without a location service. An unavailable answer (no service,
+// switched off, not allowed) stays the answer, without asking again; a failed one is
+// asked again next time.
 class SystemPositionProvider : public PositionProvider
 {
 public:
+    using SourceFactory = std::function<QGeoPositionInfoSource *()>;
+
     // A source that never answers (no location daemon running) is given up after this.
     static constexpr int answerLimitMs = 30000;
 
+    // makeSource: the platform's default source unless given (tests).
+    explicit SystemPositionProvider(SourceFactory makeSource = {});
+    ~SystemPositionProvider() override;
+
     QCoro::Task<PositionReading> currentPosition() override;
+
+    void setAnswerLimitMs(int ms) { _answerLimitMs = ms; }
+
+private:
+    SourceFactory _makeSource;
+    std::unique_ptr<QGeoPositionInfoSource> _source;
+    bool _sourceMade = false;
+    std::optional<PositionReading> _unavailable;
+    int _answerLimitMs = answerLimitMs;
 };

@@ -63,7 +63,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: root.notice.iconGlyph
                 color: root.notice.color
-                font.family: "Material Icons"
+                font.family: Icons.family
                 font.pixelSize: 76
             }
 

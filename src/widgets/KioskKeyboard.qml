@@ -10,6 +10,8 @@ Rectangle {
     // On each time the panel is made, that is each time the keyboard comes up.
     property bool shift: true
     readonly property alias backspaceRepeat: repeat
+    // Keys held down now: the host keeps the panel until the last is let go.
+    property int keysHeld: 0
 
     readonly property bool capitals: control && (control.upperCaseOnly || shift)
     readonly property bool numberPad: control && control.layout !== KioskKeyboardControl.Letters
@@ -132,7 +134,9 @@ Rectangle {
                             label: slot.modelData.label || (slot.modelData.kind === "action" ? text : "")
                             textSize: slot.modelData.textSize || (slot.modelData.kind === "action" ? 22 : 28)
                             onFired: if (kind !== "backspace") keyboard.fire(slot.modelData)
+                            Component.onDestruction: if (pressed) keyboard.keysHeld -= 1
                             onPressedChanged: {
+                                keyboard.keysHeld += pressed ? 1 : -1
                                 if (kind !== "backspace")
                                     return
                                 if (pressed)

@@ -10,6 +10,8 @@ Item {
     readonly property alias control: control
     // Height of the on-screen keyboard in window pixels; 0 while hidden.
     readonly property real keyboardHeight: control.keyboardHeight
+    // Keys of the panel held down now (see the Loader).
+    property int keysHeld: 0
 
     KioskKeyboardControl {
         id: control
@@ -21,16 +23,21 @@ Item {
         anchors.fill: parent
     }
 
-    // Made anew each time the keyboard comes up, so the panel starts fresh (shift on).
+    // Made anew each time the keyboard comes up, so the panel starts fresh (shift on). A
+    // key still held (the hide key itself) keeps it, out of sight, until it is let go: a
+    // key taken out of the window while pressed would get its release without a window.
     Loader {
         id: panel
         objectName: "keyboardPanelLoader"
-        active: control.visible
+        active: control.visible || host.keysHeld > 0
+        visible: control.visible
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: host.keyboardHeight
         z: 1
         sourceComponent: KioskKeyboard {
             control: host.control
+            onKeysHeldChanged: host.keysHeld = keysHeld
+            Component.onDestruction: if (host.keysHeld !== 0) host.keysHeld = 0
         }
     }
 }

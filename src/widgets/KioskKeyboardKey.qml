@@ -1,6 +1,7 @@
 // One key of the on-screen keyboard: a rounded face that acts the moment it is touched
 // and never takes the focus from the field being edited.
 import QtQuick
+import Kiosk
 
 Item {
     id: key
@@ -49,7 +50,7 @@ Item {
             visible: key.icon !== ""
             text: key.icon
             color: "#1F2328"
-            font.family: "Material Icons"
+            font.family: Icons.family
             font.pixelSize: 32
         }
     }

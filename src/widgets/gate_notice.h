@@ -35,9 +35,6 @@ public:
     static constexpr QRgb amber = 0xFFDA860A; // cannot open this gate now, or a gate did not open
     static constexpr QRgb red = 0xFFD1120C;   // the pass or card is not valid
 
-    // The font that draws iconGlyph.
-    static constexpr const char *iconFontFamily = "Material Icons";
-
     GateNotice() = default;
     GateNotice(QRgb color, GateNoticeIcon icon, QString title, QString message, int messageFontSize);
 

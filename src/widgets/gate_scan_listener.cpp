@@ -3,10 +3,12 @@
 
 #include "after_frame.h"
 #include "build_settings.h"
+#include "detached_task.h"
 #include "gate_input_router.h"
 #include "gate_log.h"
 #include "gate_validation_api.h"
 #include "kiosk_identity.h"
+#include "log.h"
 
 namespace {
 Clock *listenerClock = nullptr;
@@ -253,10 +255,10 @@ void GateScanListenerState::handleScan(const QString &text)
     // Started, not awaited: each controller reports its own answer and catches its own errors.
     switch (GateInputRouter::classify(text)) {
     case GateInputKind::gatePass:
-        _gatePass->submit(text);
+        runDetached("Gate pass scan", _gatePass->submit(text), lcGate());
         break;
     case GateInputKind::portPass:
-        _portPass->submit(text);
+        runDetached("Card tap", _portPass->submit(text), lcGate());
         break;
     case GateInputKind::unknown:
         GateLog::log(QStringLiteral("Gate: read is neither a gate pass nor a card id, ignoring"));

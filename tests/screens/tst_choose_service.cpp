@@ -352,7 +352,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.chooser());
         s->updatePageInfo(0);
         QVERIFY(rig.settle());
-        QCOMPARE(s->terminal(), QString("Tamsel"));
+        // The chooser detects it after its first frame.
+        QTRY_COMPARE(s->terminal(), QString("Tamsel"));
 
         ChooseServiceState *chooser = rig.chooser();
         s->updateTerminal("Dunmarsh");

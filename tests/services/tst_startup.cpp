@@ -3,10 +3,18 @@
 #include "kiosk_window.h"
 #include "log_capture.h"
 #include "portpass_gate_controller.h"
+#include "quick_harness.h"
+#include "screenshot.h"
 #include "startup.h"
+#include "window_host.h"
 
 #include <QCoroTask>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 class FakeHost : public WindowHost
@@ -74,8 +82,96 @@ private Q_SLOTS:
         s.applyWindow = [&](KioskIdentity) -> QCoro::Task<QString> { co_return QString(); };
         s.assignPortPassArm = [&](const KioskIdentity &) { order << "arm"; };
         s.runApplication = [&] { order << "run"; };
+        s.showOutOfService = [&](const QString &reason) { order << "out of service: " + reason; };
         QCOMPARE(await(runStartup(s)), QString("translations: broken"));
-        QVERIFY(order.isEmpty());
+        // The window is still set up as the kiosk's would be; the frame and the arm never come.
+        QCOMPARE(order, QStringList({"identity", "out of service: translations: broken"}));
+    }
+
+    void everyFailureEndsOnTheFullScreenOutOfServicePage_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("translations throw") << "translations" << true << "start-up failed: translations" << true;
+        QTest::newRow("translations fail") << "translations" << false << "translations" << true;
+        // Without an identity the role is unknown: the page is a normal window, as the kiosk's would be.
+        QTest::newRow("identity throws") << "identity" << true << "start-up failed: identity" << false;
+        QTest::newRow("window step throws") << "window" << true << "start-up failed: window" << false;
+        QTest::newRow("frame throws") << "frame" << true << "start-up failed: frame" << true;
+    }
+
+    void everyFailureEndsOnTheFullScreenOutOfServicePage()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, throws);
+        QFETCH(QString, reason);
+        QFETCH(bool, fullScreen);
+        QuickHarness harness;
+        QuickWindowHost host;
+        QStringList order;
+        auto step = [&](const QString &name) -> QString {
+            order << name;
+            if (name != failing)
+                return QString();
+            if (throws)
+                throw std::runtime_error(name.toStdString());
+            return name;
+        };
+        StartupSteps s;
+        s.loadTranslations = [&]() -> QCoro::Task<QString> { co_return step("translations"); };
+        s.resolveIdentity = [&]() -> QCoro::Task<KioskIdentity> {
+            step("identity");
+            co_return identity(KioskRole::ingate, "matched");
+        };
+        s.applyWindow = [&](KioskIdentity id) -> QCoro::Task<QString> {
+            step("window");
+            co_return co_await KioskWindow::applyFor(id, &host);
+        };
+        s.assignPortPassArm = [&](const KioskIdentity &) { order << "arm"; };
+        s.runApplication = [&] { step("frame"); };
+        QQuickWindow *page = nullptr;
+        s.showOutOfService = [&](const QString &) { page = showOutOfService(&harness.engine(), &host); };
+        LogCapture log;
+
+        QCOMPARE(await(runStartup(s)), reason);
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->visibility() == QWindow::FullScreen, fullScreen);
+        QCOMPARE(host.kioskMode(), fullScreen);
+        QCOMPARE(page->objectName(), QStringLiteral("outOfService"));
+        QVERIFY(page->findChild<QQuickItem *>("outOfServiceText")->isVisible());
+        // No arm is handed out to a kiosk that is out of service.
+        QCOMPARE(order.contains("arm"), failing == "frame");
+        QVERIFY2(log.contains("Start-up stopped: " + reason), qPrintable(log.lines().join('|')));
+        delete page;
+    }
+
+    void outOfServicePageFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void outOfServicePageFitsTheScreen()
+    {
+        QFETCH(QSize, size);
+        QuickHarness harness;
+        QuickWindowHost host;
+        std::unique_ptr<QQuickWindow> page(showOutOfService(&harness.engine(), &host));
+        QVERIFY(page);
+        page->resize(size);
+        auto *text = page->findChild<QQuickItem *>("outOfServiceText");
+        QTRY_COMPARE(page->contentItem()->size(), QSizeF(size));
+        const QRectF box =
+            text->mapRectToScene(text->childrenRect().isEmpty() ? text->boundingRect() : text->childrenRect());
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(box));
+        QVERIFY(text->property("lineCount").toInt() <= 3);
+        QTRY_VERIFY(!page->grabWindow().isNull());
+        Screenshot::save(page->grabWindow(),
+                         QStringLiteral("out_of_service_%1x%2").arg(size.width()).arg(size.height()));
     }
 
     void realTranslationsLoad()
@@ -140,6 +236,34 @@ private Q_SLOTS:
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join('|')));
         else
             QCOMPARE(lines, QStringList({logLine}));
+    }
+
+    void kioskModeFillsTheScreenAndTakesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::newRow("kiosk mode") << true;
+        QTest::newRow("normal window") << false;
+    }
+
+    void kioskModeFillsTheScreenAndTakesTheKeyboard()
+    {
+        // Where no window manager grants full screen, the host sizes the window itself.
+        QFETCH(bool, kiosk);
+        QuickWindowHost host;
+        QQuickWindow window;
+        window.setGeometry(QRect(0, 0, 320, 200));
+        host.attach(&window);
+        if (kiosk)
+            QCOMPARE(
+                await(host.invokeMethod(QuickWindowHost::channelName, QuickWindowHost::enterKioskModeMethod)).outcome,
+                WindowHostReply::Outcome::done);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->geometry();
+        QVERIFY(screen.width() > 320 && screen.height() > 200);
+        QCOMPARE(window.geometry() == screen, kiosk);
+        if (kiosk)
+            QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
     }
 
     void gateLogKeepsOneLinePerEvent()

@@ -8,8 +8,9 @@
 
 namespace {
 
-// The kiosk's frame around a flow step: canvas fit, the top bar's 90 units, the router's
-// margins (7 % each side, 40 above), the indicator over the step.
+// The kiosk's frame around a flow step: canvas fit, the loading overlay with its toasts,
+// the top bar's 90 units, the router's margins (7 % each side, 40 above), the indicator
+// over the step, and the dialog host for pick lists and dialogs.
 const QByteArray kFrame = R"(
     Rectangle {
         id: root
@@ -18,7 +19,7 @@ const QByteArray kFrame = R"(
         FitToCanvas {
             id: fit
             anchors.fill: parent
-            Item {
+            LoadingOverlayHost {
                 width: fit.canvasSize.width
                 height: fit.canvasSize.height
                 Rectangle { width: parent.width; height: 90; color: "#BD1826" }
@@ -41,6 +42,8 @@ const QByteArray kFrame = R"(
                         host: rigStepHost
                     }
                 }
+                // Pick lists and dialogs of the step.
+                DialogHostView { anchors.fill: parent; z: 10 }
             }
         }
     })";

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +218,42 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(lookupPortPass(QStringLiteral("PP101552"))).blocked);
         const PortPassLookup unknown = QCoro::waitFor(lookupPortPass(QStringLiteral("PP000000")));
         QVERIFY(!unknown.found && !unknown.unavailable);
+    }
+
+    void sampleHoldsPassesAndCardsOfEveryKind()
+    {
+        // Enough to try each answer at the gate more than once without restarting it.
+        QFile file(QStringLiteral(KIOSK_SOURCE_DIR "/tools/backend_simulator/sample_terminal.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject sample = Json::parse(file.readAll()).value_or(QJsonValue()).toObject();
+        QMap<QString, int> kinds;
+        for (const QJsonValue &v : sample.value("gatePasses").toArray()) {
+            const QJsonObject pass = v.toObject();
+            kinds[pass.value("status").toString() + " " + pass.value("movementType").toString()]++;
+        }
+        for (const char *kind : {"Valid IN-GATE", "Valid OUTGATE"})
+            QVERIFY2(kinds.value(kind) >= 2, kind);
+        QVERIFY(kinds.value("Expired IN-GATE") + kinds.value("Expired OUTGATE") >= 2);
+        QVERIFY(kinds.value("Revoked IN-GATE") + kinds.value("Revoked OUTGATE") >= 2);
+
+        auto validate = [](const char *token, const char *movement) {
+            const QJsonObject pass{{"tokenId", token}, {"movementType", movement}, {"yard", "DUNMARSH"}};
+            const std::optional<QrPayload> payload = QrPayload::tryParse(QString::fromUtf8(Json::serialize(pass)));
+            return QCoro::waitFor(validateGatePass(*payload, QStringLiteral("Dunmarsh")));
+        };
+        QVERIFY(validate("GP-IN-1005", "IN-GATE").valid);
+        QVERIFY(validate("GP-OUT-1007", "OUTGATE").valid);
+        QCOMPARE(validate("GP-OUT-1009", "OUTGATE").status, QStringLiteral("Expired"));
+        QCOMPARE(validate("GP-OUT-1010", "OUTGATE").status, QStringLiteral("Revoked"));
+
+        // Cards: entitled, entitled but blocked, another company's, one held without framing.
+        const PortPassLookup blocked = QCoro::waitFor(lookupPortPass(QStringLiteral("PP102210")));
+        QVERIFY(blocked.found && blocked.blocked && blocked.worksFor());
+        const PortPassLookup other = QCoro::waitFor(lookupPortPass(QStringLiteral("PP100871")));
+        QVERIFY(other.found && !other.blocked && !other.worksFor());
+        QVERIFY(!QCoro::waitFor(lookupPortPass(QStringLiteral(";45128731?"))).found);
+        const PortPassLookup unframed = QCoro::waitFor(lookupPortPass(QStringLiteral("45128731")));
+        QVERIFY(unframed.found && unframed.worksFor());
     }
 
     void driverStepsReadTheDriverAnswers()

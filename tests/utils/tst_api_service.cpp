@@ -135,8 +135,8 @@ private Q_SLOTS:
 
         const QJsonValue none(QJsonValue::Undefined);
         const QByteArray plain = "application/json";
-        // The header is the same with and without a body.
-        const QByteArray utf8 = plain;
+        // A body names its character set; without one the type stays plain.
+        const QByteArray utf8 = "application/json; charset=utf-8";
         QTest::newRow("get") << "get" << none << QByteArray("GET") << none << plain;
         QTest::newRow("GET ignores data") << "GET" << js(R"({"a":1})") << QByteArray("GET") << none << plain;
         QTest::newRow("post with a map") << "post" << js(R"({"name":"Zoë","n":[1,null]})") << QByteArray("POST")
@@ -375,6 +375,8 @@ private Q_SLOTS:
             QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
         }
         QCOMPARE(backend.lastRequest().header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
+        // The gate's direct calls send their body as plain JSON.
+        QCOMPARE(backend.lastRequest().header("Content-Type"), QByteArray("application/json"));
     }
 
     void credentialAppearsInNoLogLineOrToast()

@@ -369,20 +369,46 @@ private Q_SLOTS:
         QVERIFY(backend.requests().isEmpty());
     }
 
-    void credentialAndPasswordAppearInNoLogLine()
+    void credentialsAppearInNoLogLine_data()
     {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("accepted") << FakeResponse::json(js(R"({"success":true})"));
+        QTest::newRow("refused") << FakeResponse::raw(400, "application/json", R"({"messages":"Account exists"})");
+        QTest::newRow("broken answer") << FakeResponse::raw(200, "application/json", "<html/>");
+        QTest::newRow("no answer") << FakeResponse::neverAnswer();
+    }
+
+    void credentialsAppearInNoLogLine()
+    {
+        QFETCH(FakeResponse, answer);
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.setFallback(FakeResponse::raw(400, "application/json", R"({"messages":"Account exists"})"));
+        BackendHttp::setIdleTimeoutMs(200);
+        backend.setFallback(answer);
         LogCapture log;
-        const QJsonObject driver = obj(R"({"firstName":"Zoë","lastName":"Ng","driverId":"d-7"})");
+        // Canaries: a framed card id, its number, a licence and a phone number.
+        const QJsonObject driver = obj(R"({"firstName":"Zoë","lastName":"Ng","driverId":"d-7","portPass":";45128731?",
+                    "portPassNumber":"PP100234","driverLicenseNumber":"L7730412","driverPhoneNumber":"6045550142"})");
         QCoro::waitFor(ConfigApiService::registerDriver(driver));
         QCoro::waitFor(ConfigApiService::userProfileUpdate(driver));
-        QCOMPARE(backend.requests().size(), 2);
+        QCoro::waitFor(ConfigApiService::getTerminalAccess(obj(R"({"portPass":";45128731?","isInGate":true})")));
+        QCOMPARE(backend.requests().size(), 3);
         QCOMPARE(backend.requests().first().json().toObject().value("password").toString(),
                  QString::fromLatin1(BackendScope::driverPassword));
-        QVERIFY(log.contains("Driver/UpdateDriver")); // the update body is logged, and holds no secret
-        QCOMPARE(log.leaked({BackendScope::credential, BackendScope::driverPassword}), QString());
+        // The update is still sent whole; its debug line shows the masked forms.
+        QCOMPARE(backend.requests().at(1).json().toObject().value("driverLicenseNumber"), QJsonValue("L7730412"));
+        const QStringList update = log.lines().filter("Driver/UpdateDriver {");
+        QCOMPARE(update.size(), 1);
+        const QJsonObject logged =
+            Json::parse(update.first().section(' ', 1).toUtf8()).value_or(QJsonValue()).toObject();
+        QCOMPARE(logged.value("portPass"), QJsonValue(";****8731?"));
+        QCOMPARE(logged.value("portPassNumber"), QJsonValue("****0234"));
+        QCOMPARE(logged.value("driverLicenseNumber"), QJsonValue("****0412"));
+        QCOMPARE(logged.value("phoneNumber"), QJsonValue("******0142"));
+        QCOMPARE(logged.value("firstName"), QJsonValue("Zoë"));
+        QCOMPARE(log.leaked({BackendScope::credential, BackendScope::driverPassword, "45128731", "PP100234", "L7730412",
+                             "6045550142"}),
+                 QString());
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -344,6 +345,8 @@ private Q_SLOTS:
     // until released or until the keyboard hides.
     void backspaceRepeat()
     {
+        // Hiding the panel under a held key leaves no key without a window.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("nullptr parameter|Binding loop")));
         Kiosk k;
         QVERIFY2(k.load("TextField { text: \"ABCDEFGHIJKLMNOP\" }"), qPrintable(k.h.errors()));
         k.field()->forceActiveFocus();
@@ -374,6 +377,7 @@ private Q_SLOTS:
         QCOMPARE(k.text().size(), 5);
         QCOMPARE(clock.pendingTimers(), 0);
         k.release();
+        QTRY_VERIFY(!k.panel());
     }
 
     // The panels' keys stand where their flex puts them: width and left edge as shares of

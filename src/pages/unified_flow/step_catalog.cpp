@@ -3,6 +3,7 @@
 #include "bobtail_ingate_screen.h"
 #include "chassis_number_screen.h"
 #include "container_ingate_screen.h"
+#include "driver_details_screen.h"
 #include "equipment_type_screen.h"
 #include "port_pass_lookup_screen.h"
 #include "step_kind.h"
@@ -15,6 +16,8 @@ void registerFlowSteps(StepRegistry &registry)
                                          QStringLiteral("pages/unified_flow/screens/VehicleTypeScreen.qml"));
     registry.add<EquipmentTypeScreenState>(StepKind::EquipmentType,
                                            QStringLiteral("pages/unified_flow/screens/EquipmentTypeScreen.qml"));
+    registry.add<DriverDetailsScreenState>(StepKind::DriverDetails,
+                                           QStringLiteral("pages/unified_flow/screens/DriverDetailsScreen.qml"));
     registry.add<ChassisNumberScreenState>(StepKind::ChassisNumber,
                                            QStringLiteral("pages/unified_flow/screens/ChassisNumberScreen.qml"));
     registry.add<BobtailIngateScreenState>(StepKind::BobtailIngate,

@@ -6,8 +6,12 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <memory>
 
-SystemCommandRunner::SystemCommandRunner(QHash<QString, QString> paths) : _paths(std::move(paths)) {}
+SystemCommandRunner::SystemCommandRunner(QHash<QString, QString> paths, std::chrono::milliseconds killWait)
+    : _paths(std::move(paths)), _killWait(killWait)
+{
+}
 
 QHash<QString, QString> SystemCommandRunner::standardPaths()
 {
@@ -51,34 +55,48 @@ QCoro::Task<CommandRun> SystemCommandRunner::run(QString program, QStringList ar
         co_return outcome;
     }
     const QDeadlineTimer deadline(limit);
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QIODevice::ReadOnly);
-    const bool started = co_await waitForState(&process, false, limit);
+    // Owned here until it has ended. One still running at the end is killed and left to
+    // delete itself once it has exited: deleting a running QProcess waits for it on the
+    // spot, holding up the event loop.
+    std::unique_ptr<QProcess, void (*)(QProcess *)> process(new QProcess, [](QProcess *p) {
+        if (p->state() == QProcess::NotRunning) {
+            p->deleteLater();
+            return;
+        }
+        p->kill();
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        QObject::connect(p, &QProcess::errorOccurred, p, [p] {
+            if (p->state() == QProcess::NotRunning)
+                p->deleteLater();
+        });
+    });
+    process->setProgram(path);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(QIODevice::ReadOnly);
+    const bool started = co_await waitForState(process.get(), false, limit);
     if (!started) {
-        outcome.error = program + QStringLiteral(" could not be started: ") + process.errorString();
+        outcome.error = program + QStringLiteral(" could not be started: ") + process->errorString();
         co_return outcome;
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
     bool finished = false;
     if (left > std::chrono::milliseconds::zero())
-        finished = co_await waitForState(&process, true, left);
+        finished = co_await waitForState(process.get(), true, left);
     if (!finished) {
         // A hung listing must not keep running beside the kiosk.
-        process.kill();
-        co_await waitForState(&process, true, std::chrono::milliseconds(1000));
+        process->kill();
+        co_await waitForState(process.get(), true, _killWait);
         outcome.error = program + QStringLiteral(" did not end within %1 ms and was stopped").arg(limit.count());
         co_return outcome;
     }
-    if (process.exitStatus() != QProcess::NormalExit) {
-        outcome.error = program + QStringLiteral(" crashed: ") + process.errorString();
+    if (process->exitStatus() != QProcess::NormalExit) {
+        outcome.error = program + QStringLiteral(" crashed: ") + process->errorString();
         co_return outcome;
     }
     outcome.ended = true;
-    outcome.exitCode = process.exitCode();
-    outcome.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
-    outcome.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    outcome.exitCode = process->exitCode();
+    outcome.standardOutput = QString::fromLocal8Bit(process->readAllStandardOutput());
+    outcome.standardError = QString::fromLocal8Bit(process->readAllStandardError());
     co_return outcome;
 }

@@ -29,8 +29,10 @@ public:
 class SystemCommandRunner : public AdapterCommandRunner
 {
 public:
-    // paths maps a program name to the one full path it may be started from.
-    explicit SystemCommandRunner(QHash<QString, QString> paths = standardPaths());
+    // paths maps a program name to the one full path it may be started from. killWait:
+    // how long a killed command is awaited before it is left to end on its own.
+    explicit SystemCommandRunner(QHash<QString, QString> paths = standardPaths(),
+                                 std::chrono::milliseconds killWait = std::chrono::milliseconds(1000));
 
     // The operating system's own copies of the adapter commands; none on a system that
     // has no such commands.
@@ -40,4 +42,5 @@ public:
 
 private:
     QHash<QString, QString> _paths;
+    std::chrono::milliseconds _killWait;
 };

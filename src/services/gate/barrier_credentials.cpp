@@ -29,6 +29,13 @@ BarrierCredentials BarrierCredentials::fromSettings()
     const InstallationSettings &installation = InstallationSettings::current();
     BarrierCredentials c;
     c.host = QString::fromUtf8(BuildSettings::pbxHost);
+    // A build left without an exchange (development) takes the one the run script points
+    // it at, its local simulator; a build that names one never looks.
+    if (isPlaceholder(c.host)) {
+        const QString local = qEnvironmentVariable("GATE_KIOSK_EXCHANGE_HOST").trimmed();
+        if (!local.isEmpty())
+            c.host = local;
+    }
     c.user = QString::fromUtf8(BuildSettings::pbxAmiUser);
     c.secret = installation.pbxAmiSecret;
     c.toneCode = installation.barrierToneCode;

@@ -16,6 +16,8 @@ struct BarrierCredentials
     QString source = QStringLiteral("api_config"); // where a maintainer sets them
 
     // Host and user from the build, secret and tone code from the installation settings.
+    // A build whose host is a placeholder takes GATE_KIOSK_EXCHANGE_HOST (development:
+    // the run script's local exchange simulator).
     static BarrierCredentials fromSettings();
 
     // The values the barrier controller calls with: those set by setCurrent(), else

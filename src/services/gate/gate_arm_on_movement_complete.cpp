@@ -2,9 +2,11 @@
 #include "gate_arm_on_movement_complete.h"
 
 #include "barrier_controller.h"
+#include "detached_task.h"
 #include "gate_arm_policy.h"
 #include "gate_log.h"
 #include "kiosk_identity.h"
+#include "log.h"
 
 #include <exception>
 
@@ -42,7 +44,7 @@ void GateArmOnMovementComplete::notify(const QString &movementType, const QStrin
             GateLog::log(prefix + decision.logReason + QStringLiteral(" - raising it"));
             // Nobody awaits the raise: it reports everything itself, and the review page
             // goes on with its own calls meanwhile.
-            _raise(*decision.arm);
+            runDetached("Arm on completed movement", _raise(*decision.arm), lcGate());
             return;
         }
         GateLog::log(prefix + QStringLiteral("not opening - ") + decision.logReason);

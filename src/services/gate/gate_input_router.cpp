@@ -1,16 +1,21 @@
 // What a scanner read is.
 #include "gate_input_router.h"
 
+#include "log_mask.h"
 #include "qr_payload.h"
 
 #include <QRegularExpression>
 
 QString GateInputRouter::core(const QString &text)
 {
-    static const QRegularExpression framing(QStringLiteral("^[#;%?*!]+|[#;%?*!]+\\z"));
-    QString out = text.trimmed();
-    out.remove(framing);
-    return out;
+    const QString trimmed = text.trimmed();
+    qsizetype begin = 0;
+    qsizetype end = trimmed.size();
+    while (begin < end && LogMask::isCardFraming(trimmed[begin]))
+        ++begin;
+    while (end > begin && LogMask::isCardFraming(trimmed[end - 1]))
+        --end;
+    return trimmed.mid(begin, end - begin);
 }
 
 bool GateInputRouter::hasCardShape(const QString &core)

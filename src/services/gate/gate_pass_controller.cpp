@@ -2,9 +2,11 @@
 #include "gate_pass_controller.h"
 
 #include "clock.h"
+#include "detached_task.h"
 #include "gate_arm_policy.h"
 #include "gate_log.h"
 #include "kiosk_identity.h"
+#include "log.h"
 
 #include <QPointer>
 #include <exception>
@@ -137,7 +139,7 @@ QCoro::Task<> GatePassController::_handle(QString raw)
         _rememberConsumed(token, answeredAt);
         _rejections.remove(token);
         // Not awaited: the green notice shows at once; a failure is reported on its own.
-        _raiseBarrier(*decision.arm);
+        runDetached("Gate pass barrier", _raiseBarrier(*decision.arm), lcGate());
     } else {
         _rejections.insert(token, CachedRejection{answeredAt, result});
         _pruneFailures(answeredAt);

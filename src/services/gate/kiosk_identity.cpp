@@ -5,6 +5,7 @@
 #include "build_settings.h"
 #include "gate_log.h"
 
+#include <QNetworkInterface>
 #include <QRegularExpression>
 
 namespace {
@@ -133,9 +134,36 @@ void KioskIdentityListenable::setValue(const KioskIdentity &identity)
 
 QCoro::Task<KioskIdentity> KioskIdentity::resolve()
 {
+#ifdef Q_OS_WIN
     static SystemCommandRunner runner;
     static KioskIdentityResolver resolver(&runner, KioskRoleSettings::fromBuild(), currentListenable());
+#else
+    // No listing commands here: the system's own interface list holds the same addresses.
+    static KioskIdentityResolver resolver(
+        []() -> QCoro::Task<QList<NetworkAdapter>> { co_return fromInterfaces(SystemInterface::current()); },
+        KioskRoleSettings::fromBuild(), currentListenable());
+#endif
     co_return co_await resolver.resolve();
+}
+
+QList<SystemInterface> SystemInterface::current()
+{
+    QList<SystemInterface> out;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces())
+        out.append({i.name(), i.hardwareAddress(), i.flags().testFlag(QNetworkInterface::IsLoopBack)});
+    return out;
+}
+
+QList<NetworkAdapter> KioskIdentity::fromInterfaces(const QList<SystemInterface> &interfaces)
+{
+    QList<NetworkAdapter> adapters;
+    for (const SystemInterface &i : interfaces) {
+        const QString address = normalizeOne(i.hardwareAddress);
+        if (i.loopback || address.isEmpty())
+            continue;
+        adapters.append({i.name.trimmed(), address, QString()});
+    }
+    return adapters;
 }
 
 QString KioskIdentity::normalizeOne(const QString &text)
@@ -279,17 +307,23 @@ QCoro::Task<QList<NetworkAdapter>> KioskIdentity::readAdapters(AdapterCommandRun
 
 KioskIdentityResolver::KioskIdentityResolver(AdapterCommandRunner *runner, KioskRoleSettings settings,
                                              KioskIdentityListenable *target)
-    : _runner(runner), _settings(std::move(settings)), _target(target)
+    : KioskIdentityResolver([runner] { return KioskIdentity::readAdapters(runner); }, std::move(settings), target)
+{
+}
+
+KioskIdentityResolver::KioskIdentityResolver(AdapterLister lister, KioskRoleSettings settings,
+                                             KioskIdentityListenable *target)
+    : _lister(std::move(lister)), _settings(std::move(settings)), _target(target)
 {
 }
 
 QCoro::Task<KioskIdentity> KioskIdentityResolver::resolve()
 {
     if (_detected)
-        co_return *_detected;
-    const QList<NetworkAdapter> adapters = co_await KioskIdentity::readAdapters(_runner);
-    if (_detected) // a second resolve that started while this one read
-        co_return *_detected;
+        co_return KioskIdentity(*_detected); // a copy: the task moves what it is given
+    const QList<NetworkAdapter> adapters = co_await _lister();
+    if (_detected)                           // a second resolve that started while this one read
+        co_return KioskIdentity(*_detected); // a copy: the task moves what it is given
     const QStringList addresses = KioskIdentity::addressesOf(adapters);
     const QStringList ingateSet =
         uniqueAddresses(KioskIdentity::normalizeAll(_settings.ingateMacs.join(QLatin1Char(','))));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class AdapterCommandRunner;
@@ -27,6 +28,17 @@ struct NetworkAdapter
     // "name: mac (hw permanent)"; "no address" without a MAC address; the hardware part
     // only when it differs.
     QString toString() const;
+};
+
+// One entry of the system's own interface list (QNetworkInterface on Linux), as read.
+struct SystemInterface
+{
+    QString name;
+    QString hardwareAddress; // as the system writes it ("00:1B:21:3A:4F:10"), may be empty
+    bool loopback = false;
+
+    // The interfaces of this machine.
+    static QList<SystemInterface> current();
 };
 
 // Where the role lists and the override come from: the build settings on a kiosk.
@@ -61,6 +73,9 @@ struct KioskIdentity
                                                            std::chrono::milliseconds limit = std::chrono::seconds(10));
     static QList<NetworkAdapter> parseNetAdapter(const QString &output);
     static QList<NetworkAdapter> parseGetmac(const QString &output);
+    // The adapters of an interface list: every one with a hardware address, loopback
+    // left out, in the order listed (the way a Linux gate PC reads them).
+    static QList<NetworkAdapter> fromInterfaces(const QList<SystemInterface> &interfaces);
 
     // Every address written as six pairs with hyphens or colons, normalised.
     static QStringList normalizeAll(const QString &text);
@@ -92,15 +107,20 @@ private:
     KioskIdentity _value;
 };
 
-// Resolves an identity once from the given commands and settings into target.
+// Resolves an identity once from the given adapter list and settings into target.
 class KioskIdentityResolver
 {
 public:
+    using AdapterLister = std::function<QCoro::Task<QList<NetworkAdapter>>()>;
+
+    // The adapters from the Windows listing commands of runner.
     KioskIdentityResolver(AdapterCommandRunner *runner, KioskRoleSettings settings, KioskIdentityListenable *target);
+    // The adapters from lister (the system's interface list on Linux).
+    KioskIdentityResolver(AdapterLister lister, KioskRoleSettings settings, KioskIdentityListenable *target);
     QCoro::Task<KioskIdentity> resolve();
 
 private:
-    AdapterCommandRunner *_runner;
+    AdapterLister _lister;
     KioskRoleSettings _settings;
     KioskIdentityListenable *_target;
     std::optional<KioskIdentity> _detected;

@@ -6,6 +6,7 @@
 #include "gate_log.h"
 #include "json_text_form.h"
 #include "json_util.h"
+#include "log_mask.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -123,7 +124,5 @@ QCoro::Task<PortPassLookup> lookupPortPass(QString card)
 
 QString maskedCard(const QString &card)
 {
-    // Enough to tell two cards apart in the log, too little to present one.
-    const qsizetype shown = card.size() >= 8 ? 4 : card.size() >= 4 ? 2 : 0;
-    return QStringLiteral("****") + card.right(shown);
+    return LogMask::id(card);
 }

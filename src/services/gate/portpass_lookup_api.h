@@ -35,5 +35,5 @@ PortPassLookup readPortPassAnswer(const BackendReply &reply);
 // POSTs the card to "Auth/TerminalAccess". Never throws: a failure is the unavailable answer.
 QCoro::Task<PortPassLookup> lookupPortPass(QString card);
 
-// A card id for log lines: its last few characters only.
+// A card id for log lines: its length and framing, and its last few characters only.
 QString maskedCard(const QString &card);

@@ -148,7 +148,7 @@ void TestGatePassController::validPassOpensTheArm()
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.path, QStringLiteral("QrCodeGate/Validate"));
     QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
-    QVERIFY(request.header("Content-Type").startsWith("application/json"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
     QCOMPARE(request.header("Accept"), QByteArray("application/json"));
     QJsonObject expected{{"tokenId", "T-100"},
                          {"equipmentId", ""},

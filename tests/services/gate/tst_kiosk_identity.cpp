@@ -65,6 +65,18 @@ const QStringList netAdapterArgs = {
     "Get-NetAdapter -IncludeHidden | ForEach-Object { ($_.Name, $_.InterfaceDescription, $_.MacAddress, "
     "$_.PermanentAddress) -join [char]9 }"};
 const QStringList getmacArgs = {"/fo", "csv", "/nh", "/v"};
+
+// A recorded interface list of a Linux gate PC: name, hardware address and "loopback"
+// by tabs, as the system's interface list gives them.
+QList<SystemInterface> recordedInterfaces()
+{
+    QList<SystemInterface> out;
+    for (const QString &line : fixture("linux_interfaces.tsv").split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('\t');
+        out.append({f.value(0), f.value(1), f.value(2) == "loopback"});
+    }
+    return out;
+}
 } // namespace
 
 class TestKioskIdentity : public QObject
@@ -77,9 +89,12 @@ private Q_SLOTS:
     void addressForms();
     void resolveDecidesTheRole_data();
     void resolveDecidesTheRole();
+    void linuxInterfacesGiveTheRole_data();
+    void linuxInterfacesGiveTheRole();
     void roleArmAndLabel();
     void systemRunner_data();
     void systemRunner();
+    void killedCommandIsLeftToEndOnItsOwn();
     void resolveOnThisSystem();
 };
 
@@ -285,11 +300,68 @@ void TestKioskIdentity::resolveDecidesTheRole()
     for (const QString &line : logged)
         QVERIFY2(lines.contains(line), qPrintable(line));
 
-    // Decided once: a second resolve reads nothing and publishes nothing.
-    const KioskIdentity again = QCoro::waitFor(resolver.resolve());
-    QCOMPARE(again.reason, reason);
+    // Decided once: later resolves read nothing, publish nothing and give the same identity.
+    for (int i = 0; i < 2; ++i) {
+        const KioskIdentity again = QCoro::waitFor(resolver.resolve());
+        QCOMPARE(again.role, role);
+        QCOMPARE(again.reason, reason);
+        QCOMPARE(texts(again.adapters), texts(identity.adapters));
+    }
     QCOMPARE(runner.calls.size(), programs.size());
     QCOMPARE(changed.count(), 1);
+}
+
+void TestKioskIdentity::linuxInterfacesGiveTheRole_data()
+{
+    QTest::addColumn<QStringList>("ingate");
+    QTest::addColumn<QStringList>("outgate");
+    QTest::addColumn<bool>("onlyUnreadable"); // the list holds only loopback and tunnels
+    QTest::addColumn<KioskRole>("role");
+    QTest::addColumn<QString>("reason");
+    const QStringList others = {"00-1B-21-3A-4F-10", "00-1B-21-3A-4F-11"};
+    QTest::newRow("wired port in the out-gate list")
+        << others << QStringList{"00-1B-21-3A-4F-20", "00-1B-21-3A-4F-21"} << false << KioskRole::outgate
+        << "enp3s0 (00-1B-21-3A-4F-20) matched kioskOutgateMacs";
+    QTest::newRow("USB adapter in the in-gate list, written with colons")
+        << QStringList{"00:e0:4c:68:01:02"} << others << false << KioskRole::ingate
+        << "enx00e04c680102 (00-E0-4C-68-01-02) matched kioskIngateMacs";
+    QTest::newRow("one address in both lists")
+        << QStringList{"00-1B-21-3A-4F-20"} << QStringList{"00-1B-21-3A-4F-20"} << false << KioskRole::none
+        << "address appears in BOTH kiosk lists - fix the settings";
+    QTest::newRow("no match") << others << QStringList{"00-1B-21-3A-4F-30"} << false << KioskRole::none
+                              << "no address matched either kiosk";
+    QTest::newRow("lists empty") << QStringList{} << QStringList{} << false << KioskRole::none
+                                 << "no kiosk addresses configured";
+    QTest::newRow("only loopback and a tunnel")
+        << others << others << true << KioskRole::none << "no addresses readable on this machine";
+}
+
+void TestKioskIdentity::linuxInterfacesGiveTheRole()
+{
+    QFETCH(QStringList, ingate);
+    QFETCH(QStringList, outgate);
+    QFETCH(bool, onlyUnreadable);
+    QFETCH(KioskRole, role);
+    QFETCH(QString, reason);
+    QList<SystemInterface> interfaces = recordedInterfaces();
+    if (onlyUnreadable)
+        interfaces.removeIf([](const SystemInterface &i) { return !i.loopback && !i.hardwareAddress.isEmpty(); });
+
+    const QList<NetworkAdapter> adapters = KioskIdentity::fromInterfaces(interfaces);
+    if (!onlyUnreadable)
+        QCOMPARE(texts(adapters), QStringList({"enp3s0: 00-1B-21-3A-4F-20", "wlp2s0: A6-3B-5C-11-22-33",
+                                               "docker0: 02-42-AC-11-00-01", "enx00e04c680102: 00-E0-4C-68-01-02"}));
+    LogCapture log;
+    KioskIdentityListenable current;
+    KioskIdentityResolver resolver(
+        [interfaces]() -> QCoro::Task<QList<NetworkAdapter>> { co_return KioskIdentity::fromInterfaces(interfaces); },
+        {ingate, outgate, QString()}, &current);
+    const KioskIdentity identity = QCoro::waitFor(resolver.resolve());
+    QCOMPARE(identity.role, role);
+    QCOMPARE(identity.reason, reason);
+    QCOMPARE(current.value().reason, reason);
+    // The Windows listing commands are never tried here.
+    QCOMPARE(log.lines().filter(QRegularExpression("Get-NetAdapter|getmac|powershell")), QStringList());
 }
 
 void TestKioskIdentity::roleArmAndLabel()
@@ -352,16 +424,37 @@ void TestKioskIdentity::systemRunner()
     }
 }
 
+void TestKioskIdentity::killedCommandIsLeftToEndOnItsOwn()
+{
+    // No wait after the kill: the command is still running when the run gives up, and
+    // must be left to exit without the runner waiting for it on the spot.
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("pid");
+    qputenv("PIDFILE", pidFile.toLocal8Bit());
+    LogCapture log;
+    SystemCommandRunner runner({{"lister", "/bin/sh"}}, std::chrono::milliseconds(0));
+    const CommandRun run = QCoro::waitFor(
+        runner.run("lister", {"-c", "echo $$ > \"$PIDFILE\"; exec sleep 60"}, std::chrono::milliseconds(300)));
+    QVERIFY(!run.ended);
+    QVERIFY2(!log.contains("Destroyed while process"), qPrintable(log.lines().join('|')));
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const pid_t child = pid.readAll().trimmed().toInt();
+    QVERIFY(child > 0);
+    // Reaped once the loop has seen it end: no zombie, no process left.
+    QTRY_VERIFY2(::kill(child, 0) != 0, "the killed command was never reaped");
+}
+
 void TestKioskIdentity::resolveOnThisSystem()
 {
-    // This build has no adapter commands: nothing is readable, and unless the build
-    // forces a role the kiosk has none.
+    // This system has no adapter commands: the adapters are its own interfaces, and no
+    // Windows command is tried.
     QCOMPARE(KioskIdentity::currentListenable()->value().reason, QStringLiteral("not resolved yet"));
+    LogCapture log;
     const KioskIdentity identity = QCoro::waitFor(KioskIdentity::resolve());
-    QVERIFY(identity.adapters.isEmpty());
+    QCOMPARE(texts(identity.adapters), texts(KioskIdentity::fromInterfaces(SystemInterface::current())));
     QCOMPARE(KioskIdentity::currentListenable()->value().reason, identity.reason);
-    if (QString::fromUtf8(BuildSettings::roleOverride).trimmed().isEmpty())
-        QCOMPARE(identity.role, KioskRole::none);
+    QCOMPARE(log.lines().filter(QRegularExpression("Get-NetAdapter|getmac|powershell")), QStringList());
     QCOMPARE(QCoro::waitFor(KioskIdentity::resolve()).reason, identity.reason);
 }
 

@@ -24,6 +24,9 @@ const QString secret = QStringLiteral("arm-secret-canary-4410");
 const QString toneCode = QStringLiteral("w5#w");
 const QString card = QStringLiteral("PP100234");
 const QString framedCard = QStringLiteral(";45128731?");
+// What the lookup answer says of the holder: no log line may hold them either.
+const QString licence = QStringLiteral("L7730412");
+const QString phone = QStringLiteral("6045550142");
 
 QJsonValue js(const char *text)
 {
@@ -32,13 +35,16 @@ QJsonValue js(const char *text)
 
 FakeResponse holder(const QString &company, const QString &code, bool blocked = false)
 {
-    return FakeResponse::json(QJsonObject{{"success", true},
-                                          {"data", QJsonObject{{"isDriverBlocked", blocked},
-                                                               {"userData", QJsonObject{{"id", "d-1001"},
-                                                                                        {"firstName", "Amrit"},
-                                                                                        {"lastName", "Sandhu"},
-                                                                                        {"company", company},
-                                                                                        {"companyCode", code}}}}}});
+    return FakeResponse::json(
+        QJsonObject{{"success", true},
+                    {"data", QJsonObject{{"isDriverBlocked", blocked},
+                                         {"userData", QJsonObject{{"id", "d-1001"},
+                                                                  {"firstName", "Amrit"},
+                                                                  {"lastName", "Sandhu"},
+                                                                  {"driverLicenseNumber", licence},
+                                                                  {"phoneNumber", phone},
+                                                                  {"company", company},
+                                                                  {"companyCode", code}}}}}});
 }
 
 FakeResponse entitled()
@@ -99,7 +105,7 @@ void TestPortPassGateController::init()
 {
     _gate = std::make_unique<GateFixture>(secret, toneCode);
     // A card id is a credential: no line holds a whole one.
-    _gate->canaries = {card, "45128731"};
+    _gate->canaries = {card, "45128731", licence, phone};
     _clock = std::make_unique<ManualClock>();
     _controller = std::make_unique<PortPassGateController>(_clock.get());
     _outcomes.clear();
@@ -168,7 +174,7 @@ void TestPortPassGateController::lookupReadsTheAnswer()
     QCOMPARE(request.json(), QJsonValue(QJsonObject{{"portPass", card}}));
     QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
     QCOMPARE(request.header("Accept"), QByteArray("application/json"));
-    QVERIFY(request.header("Content-Type").startsWith("application/json"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
 }
 
 void TestPortPassGateController::entitlementGoesByCode_data()
@@ -318,21 +324,21 @@ void TestPortPassGateController::framedCardIsAskedAgainUnframed_data()
     using S = PortPassGateStatus;
     const FakeResponse down = FakeResponse::json(js(R"({"success":false})"), 503);
     const QString again =
-        QStringLiteral("PortPass: ****731? matched no driver - asking again as ****8731, without the reader framing");
+        QStringLiteral("PortPass: ;****8731? matched no driver - asking again as ****8731, without the reader framing");
 
     QTest::newRow("held unframed") << framedCard << nobody() << entitled() << QStringList{framedCard, "45128731"}
                                    << S::opened
                                    << QStringList{again,
                                                   "PortPass: the backend holds this card UNFRAMED. Q2 answered: send "
-                                                  "****8731, not ****731?",
+                                                  "****8731, not ;****8731?",
                                                   "PortPass: Amrit Sandhu of Qorb Drayage may open Entrance ZUN Arm - "
                                                   "raising it"};
     QTest::newRow("unframed unknown too")
         << framedCard << nobody() << nobody() << QStringList{framedCard, "45128731"} << S::notFound
-        << QStringList{again, "PortPass: no driver holds card ****731?"};
+        << QStringList{again, "PortPass: no driver holds card ;****8731?"};
     QTest::newRow("unframed retry unavailable: the first answer stands")
         << framedCard << nobody() << down << QStringList{framedCard, "45128731"} << S::notFound
-        << QStringList{again, "PortPass: lookup returned HTTP 503", "PortPass: no driver holds card ****731?"};
+        << QStringList{again, "PortPass: lookup returned HTTP 503", "PortPass: no driver holds card ;****8731?"};
     QTest::newRow("framed read held as read")
         << framedCard << entitled() << nobody() << QStringList{framedCard} << S::opened
         << QStringList{"PortPass: Amrit Sandhu of Qorb Drayage may open "

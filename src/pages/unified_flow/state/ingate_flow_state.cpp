@@ -171,7 +171,7 @@ void IngateFlowState::updatePassengerDetails(const QVariantMap &given)
     });
 }
 
-void IngateFlowState::updateFoundDriver(const DriverDetails &driver)
+void IngateFlowState::updateFoundDriver(const std::optional<DriverDetails> &driver)
 {
     _foundDriver = driver;
     Q_EMIT changed();

@@ -102,7 +102,8 @@ public:
     Q_INVOKABLE void updatePortPassLookupResult(const QJsonObject &lookup, bool found,
                                                 const QString &cardAccountId = QString());
     void updatePassengerDetails(const PassengerDetails &details);
-    void updateFoundDriver(const DriverDetails &driver);
+    // Nothing clears the found driver.
+    void updateFoundDriver(const std::optional<DriverDetails> &driver);
     Q_INVOKABLE void updateBobtailData(const BobtailData &data);
     // Only while the equipment type is container; otherwise nothing and no notification.
     Q_INVOKABLE void addEquipment();
