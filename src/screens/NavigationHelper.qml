@@ -36,8 +36,8 @@ Item {
 
     // The page components, one row each: "page" followed by the kind's name in
     // NavigationHelperState.PageKind. A flow takes returningFromReview, onBack and
-    // onComplete; a review onPrevious; the receipts pdfUrls and onComplete. A kind without
-    // a row shows the placeholder of its role.
+    // onComplete; a review onPrevious; the receipts pdfUrls and onComplete. A review kind
+    // without a row shows the review frame's placeholder.
     property Component pageChooseService: Component {
         ChooseService {
             onContinue: () => nav.continueAction()
@@ -83,13 +83,21 @@ Item {
         }
     }
 
+    // The router's own action, not a closure: it still runs once the page that calls it
+    // has been taken away by the reset that ends it.
+    property Component pageReceiptScreen: Component {
+        ReceiptScreen {
+            pdfUrls: nav.pdfUrls
+            onComplete: nav.receiptsDone
+        }
+    }
+
     function componentFor(name, role) {
         const page = router["page" + name]
         if (page)
             return page
         switch (role) {
         case NavigationHelperState.Review: return reviewPlaceholder
-        case NavigationHelperState.Receipts: return receiptsPlaceholder
         default: return pageChooseService
         }
     }
@@ -101,13 +109,6 @@ Item {
         PendingReview {
             pageName: nav.pageName
             onPrevious: () => nav.previous()
-        }
-    }
-    Component {
-        id: receiptsPlaceholder
-        PagePlaceholder {
-            title: "ReceiptScreen (" + nav.pdfUrls.length + ")"
-            actions: [{ text: "Done", action: () => nav.receiptsDone() }]
         }
     }
 }

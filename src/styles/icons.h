@@ -60,6 +60,12 @@ class Icons : public QObject
     Q_PROPERTY(QString badge READ badge CONSTANT)
     Q_PROPERTY(QString phone READ phone CONSTANT)
     Q_PROPERTY(QString creditCard READ creditCard CONSTANT)
+    Q_PROPERTY(QString description READ description CONSTANT)
+    Q_PROPERTY(QString receipt READ receipt CONSTANT)
+    Q_PROPERTY(QString brokenImage READ brokenImage CONSTANT)
+    Q_PROPERTY(QString insertDriveFile READ insertDriveFile CONSTANT)
+    Q_PROPERTY(QString pictureAsPdf READ pictureAsPdf CONSTANT)
+    Q_PROPERTY(QString printDisabled READ printDisabled CONSTANT)
 
 public:
     using QObject::QObject;
@@ -110,6 +116,12 @@ public:
     static QString badge() { return glyph(0xea67); }
     static QString phone() { return glyph(0xe0cd); }
     static QString creditCard() { return glyph(0xe870); }
+    static QString description() { return glyph(0xe873); }
+    static QString receipt() { return glyph(0xe8b0); }
+    static QString brokenImage() { return glyph(0xe3ad); }
+    static QString insertDriveFile() { return glyph(0xe24d); }
+    static QString pictureAsPdf() { return glyph(0xe415); }
+    static QString printDisabled() { return glyph(0xe9cf); }
 
 private:
     static QString glyph(char16_t code) { return QString(QChar(code)); }

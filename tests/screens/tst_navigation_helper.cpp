@@ -236,6 +236,9 @@ private Q_SLOTS:
             const NavigationHelperState::PageRole role = NavigationHelperState::roleOf(row.kind);
             if (row.kind == Kind::ChooseService) {
                 QVERIFY(rig.find("chooseService"));
+            } else if (row.kind == Kind::ReceiptScreen) {
+                QCOMPARE(page->objectName(), QString("receiptScreen"));
+                QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             } else if (role == NavigationHelperState::PageRole::Flow) {
                 // The flows have their own pages, named after their kind.
                 QCOMPARE(page->objectName(), name.at(0).toLower() + name.mid(1));
@@ -250,7 +253,7 @@ private Q_SLOTS:
                 QVERIFY2(page->property("title").toString().startsWith(name), qPrintable(name));
                 QVERIFY2((page == before) == (beforeKind == row.kind), qPrintable(name));
             }
-            const QString action = QStringList{"", "", "reviewPrevious", "action_Done"}.at(int(role));
+            const QString action = QStringList{"", "", "reviewPrevious", "receiptSkipButton"}.at(int(role));
             if (!action.isEmpty())
                 QVERIFY2(rig.find(action), qPrintable(name + " " + action));
             before = page;

@@ -1,7 +1,9 @@
 // The local backend simulator as the kiosk sees it: over HTTPS trusted through the
 // settings' CA file, its lists read as reference entries and its lookups answer.
+#include "app_state.h"
 #include "backend_http.h"
 #include "build_settings.h"
+#include "capturing_print_sink.h"
 #include "clock.h"
 #include "config_api_service.h"
 #include "config_modal.h"
@@ -22,6 +24,7 @@
 #include "port_pass_lookup_screen.h"
 #include "portpass_lookup_api.h"
 #include "qr_payload.h"
+#include "receipt_screen.h"
 #include "review_support.h"
 #include "task_wait.h"
 #include "temp_folder.h"
@@ -354,6 +357,29 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(TestPdf::pageSizes(file.readAll()), (QList<QSizeF>{QSizeF(216, 432)}));
         QVERIFY(QCoro::waitFor(PdfService::generatePdfPreview(*saved)));
+    }
+
+    // The receipt page over the simulator's receipts, as a movement ends on it.
+    void receiptPageShowsAndPrintsTheReceipts()
+    {
+        TempFolderScope tmp;
+        CapturingPrintSink sink;
+        AppState app(nullptr);
+        ReceiptScreenState page;
+        page.setAppState(&app);
+        page.setPdfUrls({BackendHttp::urlFor(QStringLiteral("Receipts/MSCU1234565.pdf")).toString(),
+                         BackendHttp::urlFor(QStringLiteral("Receipts/TGHU7654321.pdf")).toString()});
+        page.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.loading(), 20000);
+        QVERIFY(!page.hasError());
+        QCOMPARE(page.previewFailed(), QList<bool>({false, false}));
+        QCOMPARE(page.countText(), QStringLiteral("Your 2 receipts are ready"));
+        page._printAllReceipts();
+        QTRY_COMPARE_WITH_TIMEOUT(sink.jobs.size(), 1, 20000);
+        QCOMPARE(sink.jobs.first().jobName, PdfService::combinedJobName);
+        QCOMPARE(TestPdf::pageSizes(sink.jobs.first().bytes).size(), 2);
+        page._handleComplete();
+        QCOMPARE(tmp.files(), QStringList());
     }
 
     // A container in-gate as the kiosk sends it: accepted with the recorded items, its

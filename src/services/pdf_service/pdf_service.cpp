@@ -170,8 +170,11 @@ QString PdfService::loggableUrl(const QString &url)
     return shown;
 }
 
-QCoro::Task<Result<QString>> PdfService::downloadPdf(QString url)
+QCoro::Task<Result<QString>> PdfService::downloadPdf(QString url, QObject *scopeObject)
 {
+    // Taken before the first wait: the scope may go while this runs.
+    const QPointer<QObject> scope(scopeObject);
+    const bool scoped = scopeObject != nullptr;
     const QString shown = loggableUrl(url);
     logLine(QStringLiteral("Downloading PDF from: ") + shown);
     const auto fail = [&shown](const QString &why) {
@@ -197,7 +200,16 @@ QCoro::Task<Result<QString>> PdfService::downloadPdf(QString url)
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setTransferTimeout(BackendHttp::idleTimeoutMs());
         std::unique_ptr<QNetworkReply, DeleteLater> reply(manager->get(request));
+        if (scoped) {
+            if (!scope)
+                co_return fail(QStringLiteral("abandoned"));
+            // Queued: the scope's owner may be in its destructor when this fires.
+            QObject::connect(scope.data(), &QObject::destroyed, reply.get(), &QNetworkReply::abort,
+                             Qt::QueuedConnection);
+        }
         co_await waitForReply(reply.get());
+        if (scoped && !scope)
+            co_return fail(QStringLiteral("abandoned"));
 
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QNetworkReply::NetworkError error = reply->error();

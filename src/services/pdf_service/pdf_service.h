@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPageLayout>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -27,8 +28,9 @@ public:
     // Saves the document at url as "receipt_<hash>_<ms>.pdf" in the temporary folder and
     // gives its path. A plain GET: no credential, the backend's TLS trust, https only (http
     // only while the backend itself is addressed over http), status 200 and a body that
-    // opens as a PDF; anything else fails with nothing written.
-    static QCoro::Task<Result<QString>> downloadPdf(QString url);
+    // opens as a PDF; anything else fails with nothing written. Given a scope, the download
+    // is abandoned (the transfer aborted, nothing written) once the scope is destroyed.
+    static QCoro::Task<Result<QString>> downloadPdf(QString url, QObject *scope = nullptr);
 
     // PNG bytes of page 1 at 150 dpi on white; absent when it cannot be made. Never fails.
     static QCoro::Task<std::optional<QByteArray>> generatePdfPreview(QString path);

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void plainHttpOnlyWithAnHttpBackend();
     void untrustedCertificateFails();
     void sameUrlTwiceAtOnce();
+    void abandonedWithItsScope();
 
     void preview_data();
     void preview();
@@ -295,6 +296,26 @@ void TestPdfService::sameUrlTwiceAtOnce()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), FakeReceipts::bytes(FakeReceipts::a4));
     }
+}
+
+void TestPdfService::abandonedWithItsScope()
+{
+    // The page that asked is gone: the transfer stops and nothing is written.
+    auto *scope = new QObject;
+    QCoro::Task<Result<QString>> running =
+        PdfService::downloadPdf(_https->urlOf(FakeReceipts::silent).toString(), scope);
+    QVERIFY(_https->waitForRequests(1));
+    delete scope;
+    const Result<QString> saved = waitForValue(std::move(running));
+    QVERIFY(!saved);
+    QVERIFY2(saved.error().endsWith(QStringLiteral("abandoned")), qPrintable(saved.error()));
+    QVERIFY(FakeIdle::wait(_https.get()));
+    QCOMPARE(_tmp->files(), QStringList());
+
+    // A scope that lives changes nothing.
+    QObject kept;
+    const Result<QString> ok = waitForValue(PdfService::downloadPdf(_https->urlOf(FakeReceipts::a4).toString(), &kept));
+    QVERIFY2(ok, qPrintable(ok.error()));
 }
 
 void TestPdfService::preview_data()
