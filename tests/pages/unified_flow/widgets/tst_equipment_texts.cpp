@@ -1,6 +1,8 @@
 // The small text rules of the equipment steps: the code of a display text, the first
-// error of an answer, the status choice shown, and the blank items.
+// error of an answer, the status choice shown, the blank items and the customer
+// suggestions.
 #include "blank_items.h"
+#include "customer_suggestions.h"
 #include "equipment_status.h"
 #include "equipment_texts.h"
 #include "json_util.h"
@@ -42,6 +44,39 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, code);
         QCOMPARE(EquipmentTexts::extractCode(text), code);
+    }
+
+    void customerSuggestions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("empty text: all, in order") << "" << QStringList{"ALP", "BRK", "CDX"};
+        QTest::newRow("name, ignoring case") << "brook" << QStringList{"BRK"};
+        QTest::newRow("code, ignoring case") << "cd" << QStringList{"CDX"};
+        QTest::newRow("name or code") << "a" << QStringList{"ALP", "CDX"};
+        QTest::newRow("blanks are part of the text") << " lines" << QStringList{"ALP", "CDX"};
+        QTest::newRow("nothing") << "zzz" << QStringList{};
+    }
+    void customerSuggestions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, codes);
+        const QList<CrmModal> customers{{1, "Alpha Lines", "ALP"}, {2, "Brookside", "BRK"}, {3, "Cedar Lines", "CDX"}};
+        QStringList got;
+        for (const CrmModal &c : ::customerSuggestions(customers, text))
+            got << c.companyCode;
+        QCOMPARE(got, codes);
+    }
+    void customerSuggestionsStopAtFifty()
+    {
+        QList<CrmModal> many;
+        for (int i = 0; i < 120; ++i)
+            many.append({i, QStringLiteral("Customer %1").arg(i), QStringLiteral("C%1").arg(i)});
+        const QList<CrmModal> got = ::customerSuggestions(many, "customer");
+        QCOMPARE(got.size(), 50);
+        QCOMPARE(got.first().value, 0);
+        QCOMPARE(got.last().value, 49);
+        QCOMPARE(::customerSuggestions(many, "C11").size(), 11); // C11, C110..C119
     }
 
     void firstErrorText_data()
