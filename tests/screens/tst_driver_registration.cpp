@@ -740,6 +740,113 @@ private Q_SLOTS:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
+    // The screen in the kiosk's window: empty, filled from a card and with errors, at
+    // both screen sizes (the errors' toast in Punjabi too); every target a finger can hit,
+    // the hidden field giving way to a tapped field and taken back by "Resume Scanning",
+    // and the success alert's OK bringing the tiles back.
+    void screenInTheKiosk_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("1280x720") << QSize(1280, 720) << "English";
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << "English";
+        QTest::newRow("1280x720 Punjabi") << QSize(1280, 720) << "Punjabi";
+    }
+
+    void screenInTheKiosk()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+        FakeBackend backend;
+        BackendScope scope(backend);
+        FakePosition position;
+        UpdateServiceScope update;
+        ReviewFixtures::serveReferenceLists(backend);
+        QJsonArray list;
+        for (const CrmModal &c : companies())
+            list.append(QJsonObject{{"value", c.value},
+                                    {"label", c.companyCode},
+                                    {"companyName", c.companyName},
+                                    {"companyCode", c.companyCode},
+                                    {"website", ""},
+                                    {"email", ""}});
+        backend.on("CRMCompany/GetAllCompanyTypesSelect/drayageProvider", FakeResponse::json(list));
+        backend.on(cardPath, served("found"));
+        backend.on(updatePath, served("updated"));
+        LoadingOverlay::instance()->setToastDuration(600000);
+        const auto restore = qScopeGuard([] { LoadingOverlay::instance()->setToastDuration(50); });
+
+        ScreenRig rig;
+        QVERIFY2(rig.loadWindow(size), qPrintable(rig.h.errors()));
+        QVERIFY(backend.waitForRequests(7));
+        QTRY_VERIFY(AppState::instance()->drayageProviders().size() == 3 && !LoadingOverlay::instance()->busy() &&
+                    !update.service->isBusy());
+        AppState::instance()->updateLanguage(language);
+        QVERIFY(rig.tap("registerDriverButton"));
+        QVERIFY(rig.shows("driverRegistration"));
+        auto *reg = rig.find("driverRegistration")->property("state").value<DriverRegistrationState *>();
+        QQuickItem *cardField = rig.find("cardReaderField");
+        QTRY_VERIFY(cardField->hasActiveFocus());
+        QVERIFY(rig.showsText(DriverRegistrationState::listeningText));
+        QVERIFY(rig.h.waitForFrame());
+        Screenshot::save(rig.h.grab(), "driver_registration_empty_" + tag);
+
+        // Every target at least 44 window pixels high.
+        for (const char *name : {"backToMain", "registerDriver", "firstNameField", "lastNameField",
+                                 "driverLicenseField", "phoneField", "portPassNumberField", "companyDropdown"}) {
+            QQuickItem *item = rig.find(name);
+            QVERIFY2(item, name);
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(r.height() >= 44, qPrintable(QStringLiteral("%1: %2").arg(name).arg(r.height())));
+        }
+
+        Typing::type(rig.window(), "PP102233");
+        QTest::keyClick(rig.window(), Qt::Key_Return);
+        QTRY_COMPARE(rig.text("scannedBadgeText"), QString("Scanned: PP102233"));
+        QTRY_COMPARE(reg->firstNameController()->text(), QString("Harjit"));
+        QVERIFY(rig.shows("scannedInfoLine"));
+        QTRY_VERIFY(cardField->hasActiveFocus());
+        QVERIFY(rig.below(rig.find("driverLicenseField"), "kioskTextInput")->property("text").toString() == "04418207");
+        QVERIFY(rig.h.waitForFrame());
+        Screenshot::save(rig.h.grab(), "driver_registration_filled_" + tag);
+
+        // A tapped field takes the focus from the card reader; "Resume Scanning" gives it back.
+        QVERIFY(rig.tap(rig.below(rig.find("firstNameField"), "kioskTextInput")));
+        QTRY_VERIFY(!reg->hasFocus());
+        QVERIFY(rig.shows("resumeScanning"));
+        QVERIFY(rig.showsText(DriverRegistrationState::inactiveText));
+        QVERIFY(rig.tap("resumeScanning"));
+        QTRY_VERIFY(cardField->hasActiveFocus());
+        QVERIFY(reg->hasFocus());
+
+        // Errors: an empty last name and a short licence.
+        reg->lastNameController()->clear();
+        reg->driverLicenseController()->setText("12345");
+        QVERIFY(rig.tap("registerDriver"));
+        QVERIFY(rig.shows("requiredFieldsBox"));
+        QVERIFY(rig.showsText(DriverRegistrationState::requiredText));
+        QVERIFY(rig.showsText(DriverRegistrationState::licenceLengthText));
+        QCOMPARE(LoadingOverlay::instance()->toastText(), DriverRegistrationState::licenceLengthText);
+        if (language != "English") {
+            reg->driverLicenseController()->setText("04418207");
+            QVERIFY(rig.tap("registerDriver"));
+            QTRY_COMPARE(LoadingOverlay::instance()->toastText(),
+                         Translations::instance()->getTranslation(DriverRegistrationState::requiredKey, language));
+        }
+        QVERIFY(rig.h.waitForFrame());
+        Screenshot::save(rig.h.grab(), "driver_registration_errors_" + tag);
+
+        // Complete: the card's account is updated, and the success alert's OK brings the tiles.
+        reg->lastNameController()->setText("Gill");
+        reg->driverLicenseController()->setText("04418207");
+        QVERIFY(rig.tap("registerDriver"));
+        QVERIFY(rig.showsText(DriverRegistrationState::updatedText));
+        QVERIFY(rig.tap("alertButton_0"));
+        QVERIFY(rig.gone("driverRegistration"));
+        QVERIFY(rig.shows("chooserTiles"));
+    }
+
 private:
     static int ok() { return int(AlertType::success); }
 };

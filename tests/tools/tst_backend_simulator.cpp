@@ -13,6 +13,7 @@
 #include "crm_modal.h"
 #include "dialog_host.h"
 #include "dispatch_loading.h"
+#include "driver_registration.h"
 #include "fake_backend.h"
 #include "gate_validation_api.h"
 #include "ingate_flow_state.h"
@@ -37,6 +38,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -434,6 +436,50 @@ private Q_SLOTS:
         QCOMPARE(state.receiptPdfUrls().size(), 2);
         QCOMPARE(gate.calls.size(), 2);
         AfterAcceptance::setReceiptWaitForTests(0);
+    }
+
+    // The driver registration screen against the simulator: a card's driver is updated, a
+    // typed licence of another driver's account is refused as in use (naming the account,
+    // which stays untouched), and a new driver is registered.
+    void driverRegistrationAnswers()
+    {
+        const auto alertAfter = [](DriverRegistrationState &screen) {
+            QCoro::waitFor(screen.submit());
+            const ReviewAlerts::Shown shown = ReviewAlerts::top();
+            ReviewAlerts::press(0);
+            return shown.message;
+        };
+        {
+            DriverRegistrationState screen;
+            QSignalSpy ended(&screen, &DriverRegistrationState::lookupEnded);
+            screen._handleRFIDInput("PP100234");
+            QVERIFY(ended.wait(10000));
+            QCOMPARE(screen.driverData().value("id"), QJsonValue("d-1001"));
+            QCOMPARE(alertAfter(screen), DriverRegistrationState::updatedText);
+        }
+        const auto typed = [](DriverRegistrationState &screen, const QString &licence) {
+            screen.firstNameController()->setText("Noor");
+            screen.lastNameController()->setText("Bains");
+            screen.driverLicenseController()->setText(licence);
+            screen.transportationCompanyController()->setText("Qorb Drayage");
+        };
+        {
+            DriverRegistrationState screen;
+            typed(screen, "04512873");
+            QCOMPARE(alertAfter(screen), QString("Driver license number is already in use."));
+            const QJsonObject amrit = QCoro::waitFor(ConfigApiService::getTerminalAccess({{"portPass", "PP100234"}}))
+                                          .toObject()
+                                          .value("data")
+                                          .toObject()
+                                          .value("userData")
+                                          .toObject();
+            QCOMPARE(amrit.value("firstName"), QJsonValue("Amrit"));
+        }
+        {
+            DriverRegistrationState screen;
+            typed(screen, "09123456");
+            QCOMPARE(alertAfter(screen), DriverRegistrationState::registeredText);
+        }
     }
 
     void aWrongCredentialIsRefused()

@@ -162,8 +162,11 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
             return terminalAccess(o);
         if (path == QLatin1String("QrCodeGate/Validate"))
             return validateGatePass(o);
-        if (path == QLatin1String("Identity/Register"))
+        if (path == QLatin1String("Identity/Register")) {
+            if (const std::optional<Answer> inUse = registrationInUse(o))
+                return *inUse;
             return registerDriver(o);
+        }
         if (path == QLatin1String("Dispatch/GetDispatch"))
             return dispatches(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnYardMove"))
@@ -261,6 +264,34 @@ BackendSimulator::Answer BackendSimulator::registerDriver(const QJsonObject &bod
     _data.insert("drivers", drivers);
     return {200, QJsonObject{{"success", true}, {"userId", id}, {"messages", "Driver registered."}}};
 }
+
+// --- Driver registration screen: a registration colliding with an existing account -----
+// As the backend refuses it: a text saying what is in use, and the account that holds it
+// under data.userId. The card read (portPass), the typed port pass and the licence count.
+std::optional<BackendSimulator::Answer> BackendSimulator::registrationInUse(const QJsonObject &body) const
+{
+    struct Check
+    {
+        const char *key;
+        QStringList recordKeys;
+        const char *text;
+    };
+    const QList<Check> checks{
+        {"portPass", {"portPassNumber"}, "Port pass is already in use."},
+        {"portPassNumber", {"portPassNumber"}, "Port pass number is already in use."},
+        {"driverLicenseNumber", {"driverLicenseNumber"}, "Driver license number is already in use."},
+    };
+    for (const Check &c : checks) {
+        const QString value = body.value(QLatin1String(c.key)).toString().trimmed();
+        const QJsonObject holder = value.isEmpty() ? QJsonObject() : find(list("drivers"), c.recordKeys, value);
+        if (!holder.isEmpty())
+            return Answer{400, QJsonObject{{"success", false},
+                                           {"messages", QString::fromLatin1(c.text)},
+                                           {"data", QJsonObject{{"userId", holder.value("id")}}}}};
+    }
+    return std::nullopt;
+}
+// --- end of the driver registration screen's block ----------------------------------------
 
 BackendSimulator::Answer BackendSimulator::updateDriver(const QJsonObject &body)
 {

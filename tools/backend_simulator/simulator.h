@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <optional>
 
 class QHttpServerRequest;
 
@@ -39,6 +40,8 @@ private:
     Answer terminalAccess(const QJsonObject &body) const;
     Answer validateGatePass(const QJsonObject &body);
     Answer registerDriver(const QJsonObject &body);
+    // A registration refused as in use (the driver registration screen's), or none.
+    std::optional<Answer> registrationInUse(const QJsonObject &body) const;
     Answer updateDriver(const QJsonObject &body);
     Answer dispatches(const QJsonObject &body) const;
     Answer openYardMove(const QJsonObject &body) const;
