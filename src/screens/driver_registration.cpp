@@ -302,8 +302,13 @@ void DriverRegistrationState::_handleRFIDInput(const QString &text)
 {
     cancelDebounce();
     const QString id = text.trimmed();
-    if (id.isEmpty() || !isOpen())
+    if (!isOpen())
         return;
+    // Enter took the focus from the field: a blank read must not leave scanning off.
+    if (id.isEmpty()) {
+        _refocusRFID();
+        return;
+    }
     runDetached("Card lookup", _processRFIDValue(id), lcUi());
 }
 

@@ -153,7 +153,8 @@ private Q_SLOTS:
     void cleanup() { ScreenRig::resetSingletons(); }
 
     // Scripts of the hidden field: "k TEXT" a change, "t MS" time passes, "e TEXT" Enter,
-    // "n COUNT" the lookups sent so far. The ids looked up, in order, at the end.
+    // "n COUNT" the lookups sent so far, "f COUNT" the focus requests so far (a blank
+    // Enter gives the field its focus back). The ids looked up, in order, at the end.
     void debounce_data()
     {
         QTest::addColumn<QStringList>("script");
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QTest::newRow("a pause of 300 ms ends a read")
             << QStringList{"k PP7", "t 300", "n 1", "k PP73", "t 300", "n 2"} << QStringList{"PP7", "PP73"};
         QTest::newRow("blank reads: none")
-            << QStringList{"k  ", "t 1000", "e   ", "k ", "t 1000", "n 0"} << QStringList{};
+            << QStringList{"k  ", "t 1000", "e   ", "f 1", "k ", "t 1000", "n 0"} << QStringList{};
     }
 
     void debounce()
@@ -177,6 +178,7 @@ private Q_SLOTS:
         QFETCH(QStringList, looked);
         Rig rig;
         rig.backend.on(cardPath, served("unknownCard"));
+        QSignalSpy refocused(rig.reg.get(), &DriverRegistrationState::focusRequested);
         for (const QString &step : script) {
             const QString arg = step.mid(2);
             switch (step.at(0).unicode()) {
@@ -188,6 +190,9 @@ private Q_SLOTS:
                 break;
             case 'e':
                 rig.reg->_handleRFIDInput(arg);
+                break;
+            case 'f':
+                QCOMPARE(refocused.size(), arg.toInt());
                 break;
             case 'n':
                 if (arg.toInt() > 0)
@@ -231,6 +236,16 @@ private Q_SLOTS:
                                                      {"email", "harjit.gill@alpha.example"}}
                                       << "ABC (Alpha Lines)" << DriverRegistrationState::loadedText << ""
                                       << "";
+        QTest::newRow("a company without its code: the field keeps its text")
+            << served("foundWithoutCode")
+            << with(emptyDriver(), {{"id", "d-1007"},
+                                    {"portPass", "PP9001"},
+                                    {"firstName", "Lena"},
+                                    {"lastName", "Okafor"},
+                                    {"driverLicenseNumber", "05522319"},
+                                    {"transportationCompanyName", "Alpha Lines"}})
+            << "typed co" << DriverRegistrationState::loadedText << ""
+            << "";
         QTest::newRow("blocked") << served("blocked") << typed << "typed co"
                                  << "" << DriverRegistrationState::blockedText << "";
         QTest::newRow("unknown card") << served("unknownCard") << typed << "typed co"
@@ -399,6 +414,21 @@ private Q_SLOTS:
             QCOMPARE(body.value("driverLicenseNumber").toString(), QString("01234567"));
             QCOMPARE(body.value("companyId").toString(), QString("1"));
             QCOMPARE(body.value("phoneNumber").toString(), QString("6045550101"));
+        }
+        if (cards == QStringList{"found"}) {
+            // The update map of the card's driver, as the backend receives it; the company
+            // is the list's entry its label names.
+            const QJsonObject expected{{"portPass", "PP500"},
+                                       {"id", "1004"},
+                                       {"driverLicenseNumber", "04418207"},
+                                       {"companyId", "1"},
+                                       {"phoneNumber", "6045550101"},
+                                       {"firstName", "Harjit"},
+                                       {"lastName", "Gill"},
+                                       {"isUpdateDriver", true},
+                                       {"portPassNumber", "PP102233"},
+                                       {"jobTitle", "Truck Driver"}};
+            QCOMPARE(rig.to(updatePath).first().json().toObject(), expected);
         }
         if (paths.contains(updatePath)) {
             const QJsonObject body = rig.to(updatePath).first().json().toObject();
