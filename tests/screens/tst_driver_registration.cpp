@@ -846,6 +846,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!reg->hasFocus());
         QVERIFY(rig.shows("resumeScanning"));
         QVERIFY(rig.showsText(DriverRegistrationState::inactiveText));
+        QVERIFY(rig.h.waitForFrame());
+        Screenshot::save(rig.h.grab(), "driver_registration_inactive_" + tag);
+        const QQuickItem *resume = rig.find("resumeScanning");
+        QVERIFY(resume->mapRectToScene(QRectF(0, 0, resume->width(), resume->height())).height() >= 44);
         QVERIFY(rig.tap("resumeScanning"));
         QTRY_VERIFY(cardField->hasActiveFocus());
         QVERIFY(reg->hasFocus());
