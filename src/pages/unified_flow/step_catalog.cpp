@@ -10,6 +10,8 @@
 #include "passenger_vehicle_plate_lookup.h"
 #include "port_pass_lookup_screen.h"
 #include "step_kind.h"
+#include "trailer_ingate_screen.h"
+#include "trailer_outgate_screen.h"
 #include "truck_number_screen.h"
 #include "vehicle_type_screen.h"
 #include "yard_move_details_screen.h"
@@ -41,4 +43,8 @@ void registerFlowSteps(StepRegistry &registry)
     registry.add<PassengerVehiclePlateLookupState>(
         StepKind::PassengerVehiclePlateLookup,
         QStringLiteral("pages/passenger_vehicle/PassengerVehiclePlateLookup.qml"));
+    registry.add<TrailerIngateScreenState>(StepKind::TrailerIngate,
+                                           QStringLiteral("pages/unified_flow/screens/TrailerIngateScreen.qml"));
+    registry.add<TrailerOutgateScreenState>(StepKind::TrailerOutgate,
+                                            QStringLiteral("pages/unified_flow/screens/TrailerOutgateScreen.qml"));
 }
