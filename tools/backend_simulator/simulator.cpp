@@ -89,6 +89,25 @@ const char *methodName(QHttpServerRequest::Method m)
 BackendSimulator::BackendSimulator(QJsonObject data, QString token, QObject *parent)
     : QAbstractHttpServer(parent), _data(std::move(data)), _token(std::move(token))
 {
+    mergeSampleBlocks();
+}
+
+void BackendSimulator::mergeSampleBlocks()
+{
+    // A block of the sample named "...Samples" ({"yard": [...], "schedule": [...]}) holds
+    // the records of one kind of equipment apart; its lists join the lists of those names.
+    const QStringList keys = _data.keys();
+    for (const QString &key : keys) {
+        if (!key.endsWith(QLatin1String("Samples")) || !_data.value(key).isObject())
+            continue;
+        const QJsonObject block = _data.value(key).toObject();
+        for (auto it = block.begin(); it != block.end(); ++it) {
+            QJsonArray merged = _data.value(it.key()).toArray();
+            for (const QJsonValue &record : it.value().toArray())
+                merged.append(record);
+            _data.insert(it.key(), merged);
+        }
+    }
 }
 
 bool BackendSimulator::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
