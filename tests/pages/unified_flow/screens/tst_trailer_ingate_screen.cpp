@@ -188,6 +188,17 @@ private Q_SLOTS:
         QVERIFY(r.backend.requests().isEmpty());
     }
 
+    void aVisitWithoutATrailerDoesNotReachReview()
+    {
+        Rig r(false);
+        r.visit.clearEquipmentList();
+        r.make();
+        QCOMPARE(r.step->cards()->count(), 0);
+        Notices seen;
+        QCOMPARE(r.forward(), 0);
+        QCOMPARE(seen.seen, QStringList{"toast: " + T::numberMissing(1)});
+    }
+
     void aTrailerOnTheYardIsRefused()
     {
         Rig r;
