@@ -684,6 +684,9 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.find("pickRow_0") && !rig.find("pickRow_1"));
         QCOMPARE(rig.find("pickRow_0")->property("label").toString(), QStringLiteral("LGR (Lumen Grocers)"));
         QVERIFY(rig.h.waitForFrame());
+        rig.screenshot(QStringLiteral("trailer_ingate_customers_%1").arg(QTest::currentDataTag()));
+        QVERIFY(window.contains(rig.rectOf("pickRow_0")));
+        QVERIFY(rig.rectOf("pickRow_0").height() >= 44);
         QVERIFY(rig.tap("pickRow_0"));
         QTRY_COMPARE(rig.visit.equipmentList().value(0).customerCode, QStringLiteral("LGR"));
         QCOMPARE(step->cards()->text(0, S::CustomerField), QStringLiteral("LGR (Lumen Grocers)"));
