@@ -532,11 +532,17 @@ private Q_SLOTS:
             QVERIFY2(window.contains(r), name);
             QVERIFY2(r.height() >= 44 && r.width() >= 44, name);
         }
-        // The bar follows the card inside the scrolling area.
+        // The bar follows the card inside the scrolling area: scrolled to the end (again
+        // while the column settles), it comes into view.
         QQuickItem *scroller = rig.find("outgateCards");
-        scroller->setProperty("contentY", qMax(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+        const auto barInView = [&] {
+            scroller->setProperty("contentY",
+                                  qMax(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+            return window.contains(rig.rectOf("flowForward"));
+        };
+        QTRY_VERIFY(barInView());
         QVERIFY(rig.h.waitForFrame());
-        QTRY_VERIFY(window.contains(rig.rectOf("flowForward")));
+        QVERIFY(barInView());
         QSignalSpy continued(&rig.host, &FlowStepHost::continueRequested);
         QVERIFY(rig.tap("flowForward"));
         QCOMPARE(continued.size(), 1);
