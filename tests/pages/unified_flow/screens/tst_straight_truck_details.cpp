@@ -578,7 +578,8 @@ private Q_SLOTS:
         Typing::type(rig.window(), "lum");
         QCOMPARE(rig.visit.equipmentList().first().customerCode, QString("MISC"));
         QCOMPARE(rig.visit.equipmentList().first().customerName, QString("LUM"));
-        QTRY_VERIFY(rig.findText("LGR (Lumen Grocers)"));
+        // Once typing pauses the list holds only what the text matches.
+        QTRY_VERIFY(rig.findText("LGR (Lumen Grocers)") && !rig.findText("WTE (Westcoast Timber Exports)"));
         rig.screenshot(
             QStringLiteral("straight_truck_%1_customers_%2").arg(outgate ? "outgate" : "ingate").arg(size.width()));
         QVERIFY(rig.tap(rig.findText("LGR (Lumen Grocers)")));
