@@ -588,6 +588,12 @@ private Q_SLOTS:
         QCOMPARE(step->customerController()->text(), QString("LGR (Lumen Grocers)"));
         QVERIFY(rig.shows("typeAheadClear"));
 
+        // The keyboard offers capitals on every field but the customer's.
+        for (const char *name : {"truckNumberField", "licensePlateField", "referenceField", "customerField"}) {
+            const int hints = ScreenRig::below(rig.find(name), "kioskTextInput")->property("inputMethodHints").toInt();
+            QCOMPARE(bool(hints & Qt::ImhUppercaseOnly), qstrcmp(name, "customerField") != 0);
+        }
+
         const QRect window(QPoint(0, 0), size);
         for (const char *name : {"truckNumberField", "licensePlateField", "customerField", "referenceField",
                                  "status_LOADED", "status_EMPTY", "flowForward", "flowBack"}) {

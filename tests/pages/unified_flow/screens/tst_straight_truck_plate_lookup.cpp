@@ -422,6 +422,10 @@ private Q_SLOTS:
             QVERIFY2(r.height() >= 44 && r.width() >= 44, name);
         }
 
+        const int hints =
+            ScreenRig::below(rig.find("plateField"), "kioskTextInput")->property("inputMethodHints").toInt();
+        QVERIFY(hints & Qt::ImhUppercaseOnly);
+
         // Typed lower-case shows upper-case; Enter looks it up, and while it runs the
         // forward button is off and Back is not.
         QSignalSpy moves(&rig.host, &FlowStepHost::found);
