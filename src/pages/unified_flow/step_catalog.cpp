@@ -10,6 +10,9 @@
 #include "passenger_vehicle_plate_lookup.h"
 #include "port_pass_lookup_screen.h"
 #include "step_kind.h"
+#include "straight_truck_ingate_screen.h"
+#include "straight_truck_outgate_screen.h"
+#include "straight_truck_plate_lookup_screen.h"
 #include "trailer_ingate_screen.h"
 #include "trailer_outgate_screen.h"
 #include "truck_number_screen.h"
@@ -43,6 +46,13 @@ void registerFlowSteps(StepRegistry &registry)
     registry.add<PassengerVehiclePlateLookupState>(
         StepKind::PassengerVehiclePlateLookup,
         QStringLiteral("pages/passenger_vehicle/PassengerVehiclePlateLookup.qml"));
+    registry.add<StraightTruckIngateScreenState>(
+        StepKind::StraightTruckIngate, QStringLiteral("pages/unified_flow/screens/StraightTruckDetailsScreen.qml"));
+    registry.add<StraightTruckOutgateScreenState>(
+        StepKind::StraightTruckOutgate, QStringLiteral("pages/unified_flow/screens/StraightTruckDetailsScreen.qml"));
+    registry.add<StraightTruckPlateLookupScreenState>(
+        StepKind::StraightTruckPlateLookup,
+        QStringLiteral("pages/unified_flow/screens/StraightTruckPlateLookupScreen.qml"));
     registry.add<TrailerIngateScreenState>(StepKind::TrailerIngate,
                                            QStringLiteral("pages/unified_flow/screens/TrailerIngateScreen.qml"));
     registry.add<TrailerOutgateScreenState>(StepKind::TrailerOutgate,
