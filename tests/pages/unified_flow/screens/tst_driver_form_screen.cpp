@@ -10,14 +10,17 @@
 #include "fake_backend.h"
 #include "fake_idle.h"
 #include "fixture.h"
+#include "flow_walk.h"
 #include "fonts.h"
 #include "framed_step_rig.h"
+#include "ingate_flow_controller.h"
 #include "ingate_flow_state.h"
 #include "loading_overlay.h"
 #include "screenshot.h"
 #include "step_kind.h"
 #include "typing.h"
 #include "visit_codes.h"
+#include "yard_move_flow_controller.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -668,6 +671,51 @@ private Q_SLOTS:
             QVERIFY(!f.step->isSubmitting());
         }
         QCOMPARE(backs.size(), how == "back" ? 1 : 0);
+    }
+
+    // Inside the flows: the in-gate goes on to the truck number; a yard move with an open
+    // move goes straight to review, and the holder the review reads shows the open move.
+    void insideTheFlows()
+    {
+        FakeBackend backend;
+        BackendScope scope{backend};
+        backend.on(kTA, FakeResponse::json(fixture("accessUnknown")));
+        backend.on(kDispatch, FakeResponse::json(QJsonObject{{"success", true}, {"data", QJsonArray()}}));
+        backend.on(kYardMove,
+                   FakeResponse::json(Fixture::json("backend/driver_lookups.json").toObject().value("openYardMove")));
+        {
+            FlowRig<IngateFlowControllerState> rig(false, placeholdersBut({StepKind::DriverForm}));
+            rig.app.updateTerminal("Dunmarsh");
+            QCOMPARE(rig.walk.walk({"semiTruck", "found"}).size(), 2);
+            QCOMPARE(rig.walk.stepName(), QString("DriverFormScreen"));
+            auto *form = qobject_cast<Step *>(rig.walk.shown());
+            QVERIFY(form);
+            QSignalSpy ended(form, &Step::submissionEnded);
+            form->submitForm();
+            QVERIFY(ended.wait(5000));
+            QTRY_COMPARE(rig.walk.stepName(), QString("TruckNumberScreen"));
+            QVERIFY(FakeIdle::wait(&backend));
+        }
+        {
+            FlowRig<YardMoveFlowControllerState> rig(false, placeholdersBut({StepKind::DriverForm}));
+            rig.app.updateTerminal("Dunmarsh");
+            QCOMPARE(rig.walk.walk({"found"}).size(), 1);
+            auto *form = qobject_cast<Step *>(rig.walk.shown());
+            QVERIFY(form);
+            QSignalSpy ended(form, &Step::submissionEnded);
+            form->submitForm();
+            QVERIFY(ended.wait(5000));
+            QTRY_VERIFY(rig.walk.completed());
+            const QJsonObject holder = rig.app.driverDetails();
+            QCOMPARE(holder.value("isLastYardMove"), QJsonValue("YES"));
+            const QJsonObject driver = holder.value("driverDetails").toObject();
+            QCOMPARE(driver.value("transportationNumberId"), QJsonValue("302"));
+            QCOMPARE(driver.value("transportationNumber"), QJsonValue("TRK-5521"));
+            QCOMPARE(driver.value("fromLocation"), QJsonValue("PELLORY"));
+            QCOMPARE(driver.value("toLocation"), QJsonValue("Dunmarsh"));
+            QCOMPARE(rig.app.chassisNumbers(), (QStringList{"CHZ204417", "CHZ204418"}));
+            QVERIFY(FakeIdle::wait(&backend));
+        }
     }
 
     void inTheFrame()
