@@ -89,6 +89,33 @@ const char *methodName(QHttpServerRequest::Method m)
 BackendSimulator::BackendSimulator(QJsonObject data, QString token, QObject *parent)
     : QAbstractHttpServer(parent), _data(std::move(data)), _token(std::move(token))
 {
+    // --- Straight trucks ---------------------------------------------------------------
+    // The sample keeps its straight trucks apart ("straightTrucks"); they stand on the
+    // yard like any equipment, found there by their licence plate.
+    QJsonArray yard = list("yard");
+    for (const QJsonValue &truck : list("straightTrucks"))
+        yard.append(truck);
+    _data.insert(QStringLiteral("yard"), yard);
+    // --- end of straight trucks ----------------------------------------------------------
+    mergeSampleBlocks();
+}
+
+void BackendSimulator::mergeSampleBlocks()
+{
+    // A block of the sample named "...Samples" ({"yard": [...], "schedule": [...]}) holds
+    // the records of one kind of equipment apart; its lists join the lists of those names.
+    const QStringList keys = _data.keys();
+    for (const QString &key : keys) {
+        if (!key.endsWith(QLatin1String("Samples")) || !_data.value(key).isObject())
+            continue;
+        const QJsonObject block = _data.value(key).toObject();
+        for (auto it = block.begin(); it != block.end(); ++it) {
+            QJsonArray merged = _data.value(it.key()).toArray();
+            for (const QJsonValue &record : it.value().toArray())
+                merged.append(record);
+            _data.insert(it.key(), merged);
+        }
+    }
 }
 
 bool BackendSimulator::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -162,11 +189,8 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
             return terminalAccess(o);
         if (path == QLatin1String("QrCodeGate/Validate"))
             return validateGatePass(o);
-        if (path == QLatin1String("Identity/Register")) {
-            if (const std::optional<Answer> inUse = registrationInUse(o))
-                return *inUse;
+        if (path == QLatin1String("Identity/Register"))
             return registerDriver(o);
-        }
         if (path == QLatin1String("Dispatch/GetDispatch"))
             return dispatches(o);
         if (path == QLatin1String("Equipment/FindEquipmentOnYardMove"))
@@ -244,12 +268,21 @@ BackendSimulator::Answer BackendSimulator::validateGatePass(const QJsonObject &b
 
 BackendSimulator::Answer BackendSimulator::registerDriver(const QJsonObject &body)
 {
-    const QJsonObject existing =
+    // --- Driver form: a registration colliding with an existing account -------------
+    // As the backend refuses it: a text saying what is in use, and the account holding it.
+    const QJsonObject byLicence =
         find(list("drivers"), {"driverLicenseNumber"}, body.value("driverLicenseNumber").toString());
-    if (!existing.isEmpty())
-        return {409, QJsonObject{{"success", false},
-                                 {"messages", "A driver with this licence number already exists."},
+    const QString portPassNumber = body.value("portPassNumber").toString();
+    const QJsonObject byCard =
+        portPassNumber.isEmpty() ? QJsonObject() : find(list("drivers"), {"portPassNumber"}, portPassNumber);
+    if (!byLicence.isEmpty() || !byCard.isEmpty()) {
+        const QJsonObject existing = byLicence.isEmpty() ? byCard : byLicence;
+        return {400, QJsonObject{{"success", false},
+                                 {"messages", byLicence.isEmpty() ? "Port pass number is already in use."
+                                                                  : "Driver license number is already in use."},
                                  {"data", QJsonObject{{"userId", existing.value("id")}}}}};
+    }
+    // --- end of the driver form's block -----------------------------------------------
     const QString id = QStringLiteral("d-%1").arg(_nextDriver++);
     QJsonArray drivers = list("drivers");
     drivers.append(QJsonObject{{"id", id},
@@ -264,34 +297,6 @@ BackendSimulator::Answer BackendSimulator::registerDriver(const QJsonObject &bod
     _data.insert("drivers", drivers);
     return {200, QJsonObject{{"success", true}, {"userId", id}, {"messages", "Driver registered."}}};
 }
-
-// --- Driver registration screen: a registration colliding with an existing account -----
-// As the backend refuses it: a text saying what is in use, and the account that holds it
-// under data.userId. The card read (portPass), the typed port pass and the licence count.
-std::optional<BackendSimulator::Answer> BackendSimulator::registrationInUse(const QJsonObject &body) const
-{
-    struct Check
-    {
-        const char *key;
-        QStringList recordKeys;
-        const char *text;
-    };
-    const QList<Check> checks{
-        {"portPass", {"portPassNumber"}, "Port pass is already in use."},
-        {"portPassNumber", {"portPassNumber"}, "Port pass number is already in use."},
-        {"driverLicenseNumber", {"driverLicenseNumber"}, "Driver license number is already in use."},
-    };
-    for (const Check &c : checks) {
-        const QString value = body.value(QLatin1String(c.key)).toString().trimmed();
-        const QJsonObject holder = value.isEmpty() ? QJsonObject() : find(list("drivers"), c.recordKeys, value);
-        if (!holder.isEmpty())
-            return Answer{400, QJsonObject{{"success", false},
-                                           {"messages", QString::fromLatin1(c.text)},
-                                           {"data", QJsonObject{{"userId", holder.value("id")}}}}};
-    }
-    return std::nullopt;
-}
-// --- end of the driver registration screen's block ----------------------------------------
 
 BackendSimulator::Answer BackendSimulator::updateDriver(const QJsonObject &body)
 {

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-#include <optional>
 
 class QHttpServerRequest;
 
@@ -36,12 +35,11 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    void mergeSampleBlocks();
     QJsonArray list(const char *key) const { return _data.value(QLatin1String(key)).toArray(); }
     Answer terminalAccess(const QJsonObject &body) const;
     Answer validateGatePass(const QJsonObject &body);
     Answer registerDriver(const QJsonObject &body);
-    // A registration refused as in use (the driver registration screen's), or none.
-    std::optional<Answer> registrationInUse(const QJsonObject &body) const;
     Answer updateDriver(const QJsonObject &body);
     Answer dispatches(const QJsonObject &body) const;
     Answer openYardMove(const QJsonObject &body) const;
