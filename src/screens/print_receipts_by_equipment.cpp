@@ -46,7 +46,17 @@ PrintReceiptsByEquipmentState::Reading PrintReceiptsByEquipmentState::readAnswer
     return {urls, {}};
 }
 
-PrintReceiptsByEquipmentState::PrintReceiptsByEquipmentState(QObject *parent) : QObject(parent) {}
+PrintReceiptsByEquipmentState::PrintReceiptsByEquipmentState(QObject *parent) : QObject(parent)
+{
+    // A page layer closed by someone else (every layer closed at once) is no longer ours
+    // to close, and no longer stands in the way of another print.
+    connect(DialogHost::instance(), &DialogHost::closed, this, [this](int id) {
+        if (id == 0 || id != _receiptLayerId)
+            return;
+        _receiptLayerId = 0;
+        Q_EMIT receiptLayerIdChanged();
+    });
+}
 
 PrintReceiptsByEquipmentState::~PrintReceiptsByEquipmentState()
 {
@@ -171,11 +181,8 @@ void PrintReceiptsByEquipmentState::_receiptPageCompleted()
 
 void PrintReceiptsByEquipmentState::closeReceiptPage()
 {
-    const int id = std::exchange(_receiptLayerId, 0);
-    if (id == 0)
-        return;
-    DialogHost::instance()->close(id);
-    Q_EMIT receiptLayerIdChanged();
+    if (_receiptLayerId != 0)
+        DialogHost::instance()->close(_receiptLayerId); // the closed() handler forgets it
 }
 
 void PrintReceiptsByEquipmentState::setLoading(bool on)

@@ -169,6 +169,15 @@ struct KioskPeers
             n += r.path == path;
         return n;
     }
+    // The body of the last request to path.
+    QJsonValue lastBodyTo(const QString &path) const
+    {
+        const QList<FakeRequest> all = backend.requests();
+        for (auto it = all.crbegin(); it != all.crend(); ++it)
+            if (it->path == path)
+                return it->json();
+        return {};
+    }
     // The receipts answered for numbers: three items, one without a URL and one with an
     // empty one, each path given once.
     void answerReceipts(const QStringList &paths)
@@ -211,13 +220,16 @@ struct KioskRig : KioskPeers, ScreenRig
     }
     // Opens the reprint screen from the tiles.
     bool openReprint() { return tap("printReceiptsButton") && shows("printReceiptsByEquipment"); }
-    // Types into the field as a keyboard would, then taps "Add".
-    bool addByKeys(const QString &text)
+    // Types into the field as a keyboard would, then taps "Add" (or presses Enter).
+    bool addByKeys(const QString &text, bool enter = false)
     {
         if (!tap("reprintField"))
             return false;
         Typing::type(window(), text);
-        return tap("reprintAddButton");
+        if (!enter)
+            return tap("reprintAddButton");
+        QTest::keyClick(window(), Qt::Key_Return);
+        return true;
     }
     bool touchTarget(const QString &name, QSize size) const
     {
@@ -480,6 +492,20 @@ private Q_SLOTS:
         QCOMPARE(p.backend.requests().size(), 2);
         p.state.reset();
         QVERIFY(!DialogHost::instance()->isOpen(second));
+
+        // A page closed from outside (every layer at once) leaves the list for another try.
+        auto state = std::make_unique<PrintReceiptsByEquipmentState>();
+        state->setReceiptPage(&p.page);
+        state->equipmentController()->setText("MRDU3312079");
+        state->_addEquipmentNumber();
+        QCoro::waitFor(state->printReceipts());
+        QVERIFY(state->receiptLayerId() != 0);
+        DialogHost::instance()->closeAll();
+        QCOMPARE(state->receiptLayerId(), 0);
+        QCOMPARE(state->equipmentNumbers(), QStringList{"MRDU3312079"});
+        QCoro::waitFor(state->printReceipts());
+        QCOMPARE(p.backend.requests().size(), 4);
+        QVERIFY(DialogHost::instance()->isOpen(state->receiptLayerId()));
     }
 
     // In the kiosk's window: from the tiles to the reprint screen, numbers typed and added,
@@ -510,14 +536,14 @@ private Q_SLOTS:
         QVERIFY(rig.showsText("No equipment numbers added yet"));
         QVERIFY(rig.addByKeys(" mrdu3312079 "));
         QVERIFY(rig.showsText("MRDU3312079"));
-        QVERIFY(rig.addByKeys("hlxu8122408"));
+        QVERIFY(rig.addByKeys("hlxu8122408", true));
         QVERIFY(rig.showsText("Print Receipts (2)"));
         QVERIFY(rig.tap("reprintPrintButton"));
         QVERIFY(rig.shows("reprintReceiptPage"));
         PrintReceiptsByEquipmentState *reprint = rig.reprint();
         const int layer = reprint->receiptLayerId();
         QVERIFY(layer != 0);
-        QCOMPARE(rig.backend.lastRequest().json(), QJsonValue(QJsonArray{"MRDU3312079", "HLXU8122408"}));
+        QCOMPARE(rig.lastBodyTo(reprintPath), QJsonValue(QJsonArray{"MRDU3312079", "HLXU8122408"}));
 
         // Over the whole frame: the top bar lies under it.
         QQuickItem *pageItem = rig.find("reprintReceiptPage");
