@@ -160,9 +160,8 @@ Item {
         objectName: "reprintPlace"
         anchors.fill: parent
         active: chooserState.view === ChooseServiceState.Reprint
-        sourceComponent: PagePlaceholder {
-            title: "Print Receipts"
-            actions: [{ text: "Back", action: () => chooserState._hidePrintReceipts() }]
+        sourceComponent: PrintReceiptsByEquipment {
+            onBack: () => chooserState._hidePrintReceipts()
         }
     }
 
