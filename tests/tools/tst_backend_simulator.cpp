@@ -26,10 +26,14 @@
 #include "qr_payload.h"
 #include "receipt_screen.h"
 #include "review_support.h"
+#include "straight_truck_ingate_review.h"
+#include "straight_truck_outgate_review.h"
 #include "task_wait.h"
 #include "temp_folder.h"
 #include "test_pdf.h"
 #include "test_tls.h"
+#include "trailer_ingate_review.h"
+#include "trailer_outgate_review.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -434,6 +438,90 @@ private Q_SLOTS:
         QCOMPARE(state.receiptPdfUrls().size(), 2);
         QCOMPARE(gate.calls.size(), 2);
         AfterAcceptance::setReceiptWaitForTests(0);
+    }
+
+    // A trailer and a straight truck leave and come back as the pages send them: each out-gate
+    // takes the sample's equipment off the yard (a second one is refused), each in-gate puts
+    // it on again; the straight truck's place is read from the query, "&" and blank included.
+    void trailerAndStraightTruckMovementsWalkTheYard()
+    {
+        GateRecorder gate;
+        const auto submit = [](ReviewController &page) {
+            page.confirm();
+            return QTest::qWaitFor([&] { return !page.busy(); }, 10000);
+        };
+        const auto alertAfter = [&](ReviewController &page) {
+            const bool ended = submit(page);
+            const ReviewAlerts::Shown shown = ReviewAlerts::top();
+            DialogHost::instance()->closeAll();
+            return ended ? shown.message : QStringLiteral("<still running>");
+        };
+        const auto yardByPlate = [](const char *plate) {
+            return QCoro::waitFor(ConfigApiService::findEquipmentOnYard(QJsonObject{{"licensePlate", plate}}))
+                .toObject();
+        };
+        AppState state;
+
+        ReviewFixtures::apply(state, "trailerOutgate");
+        {
+            TrailerOutgateReviewState out;
+            out.setAppState(&state);
+            QCOMPARE(alertAfter(out), QString("Trailer TRL58821 Outgated Successfully!"));
+        }
+        QCOMPARE(yardByPlate("AB1234").value("success"), QJsonValue(false));
+        {
+            TrailerOutgateReviewState again;
+            again.setAppState(&state);
+            QCOMPARE(alertAfter(again), QString("TRL58821 is not on the yard."));
+        }
+        state.resetState();
+        ReviewFixtures::apply(state, ReviewFixtures::withDriver(ReviewFixtures::visit("trailerIngate"),
+                                                                {{"driverLicenseNumber", "SIM-T-5521"}}));
+        {
+            TrailerIngateReviewState in;
+            in.setAppState(&state);
+            QCOMPARE(alertAfter(in), QString("Trailer TRL58821 Ingated Successfully!"));
+        }
+        QCOMPARE(yardByPlate("AB1234").value("data").toObject().value("trailerNumber"), QJsonValue("TRL58821"));
+
+        // The sample's straight truck leaves; the visit's one comes in and leaves again.
+        state.resetState();
+        QJsonObject visit = ReviewFixtures::visit("straightTruckOutgate");
+        QJsonObject equipment = visit.value("equipment").toObject();
+        QJsonObject row = equipment.value("data").toArray().first().toObject();
+        row.insert("equipmentNumber", "ST4410");
+        equipment.insert("data", QJsonArray{row});
+        visit.insert("equipment", equipment);
+        ReviewFixtures::apply(state, visit);
+        {
+            StraightTruckOutgateReviewState out;
+            out.setAppState(&state);
+            QCOMPARE(alertAfter(out), QString("Straight Truck ST4410 has been successfully outgated!"));
+        }
+        QCOMPARE(yardByPlate("BC7781").value("success"), QJsonValue(false));
+        state.resetState();
+        visit = ReviewFixtures::visit("straightTruckIngate");
+        visit.insert("terminal", "Dun marsh&");
+        ReviewFixtures::apply(state, ReviewFixtures::withDriver(visit, {{"driverLicenseNumber", "SIM-S-0900"}}));
+        {
+            StraightTruckIngateReviewState in;
+            in.setAppState(&state);
+            QCOMPARE(alertAfter(in), QString("Straight Truck ST900 has been successfully ingated!"));
+            StraightTruckIngateReviewState twice;
+            twice.setAppState(&state);
+            QCOMPARE(alertAfter(twice), QString("ST900 is already on the yard."));
+        }
+        const QJsonObject onYard = yardByPlate("BC7781").value("data").toObject();
+        QCOMPARE(onYard.value("equipmentNumber"), QJsonValue("ST900"));
+        QCOMPARE(onYard.value("lastYardLocation"), QJsonValue("DUN MARSH&"));
+        state.resetState();
+        ReviewFixtures::apply(state, "straightTruckOutgate");
+        {
+            StraightTruckOutgateReviewState out;
+            out.setAppState(&state);
+            QCOMPARE(alertAfter(out), QString("Straight Truck ST900 has been successfully outgated!"));
+        }
+        QCOMPARE(gate.calls.size(), 5);
     }
 
     void aWrongCredentialIsRefused()
