@@ -189,7 +189,9 @@ private Q_SLOTS:
         QCOMPARE(step->starts, 0);
         QVERIFY(started.wait(2000));
         QCOMPARE(step->starts, 1);
-        QTest::qWait(20);
+        // Whatever else was queued has run once the queue is drained.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(step->starts, 1);
         QCOMPARE(started.size(), 1);
         QVERIFY(!guard);
