@@ -11,6 +11,7 @@
 #include "container_lookup.h"
 #include "container_outgate_review.h"
 #include "crm_modal.h"
+#include "custom_alert.h"
 #include "dialog_host.h"
 #include "dispatch_loading.h"
 #include "fake_backend.h"
@@ -28,6 +29,7 @@
 #include "review_support.h"
 #include "straight_truck_ingate_review.h"
 #include "straight_truck_outgate_review.h"
+#include "straight_truck_plate_lookup_screen.h"
 #include "task_wait.h"
 #include "temp_folder.h"
 #include "test_pdf.h"
@@ -41,6 +43,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -440,18 +443,16 @@ private Q_SLOTS:
         AfterAcceptance::setReceiptWaitForTests(0);
     }
 
-    // A trailer and a straight truck leave and come back as the pages send them: each out-gate
-    // takes the sample's equipment off the yard (a second one is refused), each in-gate puts
-    // it on again; the straight truck's place is read from the query, "&" and blank included.
+    // A trailer and a straight truck come in and leave again as the pages send them: each
+    // in-gate puts it on the yard (a second one is refused), each out-gate takes it off (a
+    // second one is refused); the straight truck's place is read from the query, "&" and
+    // blank included. The sample's own equipment stays as it was.
     void trailerAndStraightTruckMovementsWalkTheYard()
     {
         GateRecorder gate;
-        const auto submit = [](ReviewController &page) {
+        const auto alertAfter = [](ReviewController &page) {
             page.confirm();
-            return QTest::qWaitFor([&] { return !page.busy(); }, 10000);
-        };
-        const auto alertAfter = [&](ReviewController &page) {
-            const bool ended = submit(page);
+            const bool ended = QTest::qWaitFor([&] { return !page.busy(); }, 10000);
             const ReviewAlerts::Shown shown = ReviewAlerts::top();
             DialogHost::instance()->closeAll();
             return ended ? shown.message : QStringLiteral("<still running>");
@@ -460,68 +461,73 @@ private Q_SLOTS:
             return QCoro::waitFor(ConfigApiService::findEquipmentOnYard(QJsonObject{{"licensePlate", plate}}))
                 .toObject();
         };
+        // The visit with its equipment row changed.
+        const auto withRow = [](QJsonObject visit, const QJsonObject &set) {
+            QJsonObject equipment = visit.value("equipment").toObject();
+            QJsonObject row = equipment.value("data").toArray().first().toObject();
+            for (auto it = set.constBegin(); it != set.constEnd(); ++it)
+                row.insert(it.key(), it.value());
+            equipment.insert("data", QJsonArray{row});
+            visit.insert("equipment", equipment);
+            return visit;
+        };
+        // The alerts of a first and a second confirm, each on a new page.
+        const auto twice = [&](auto makePage) {
+            auto page = makePage();
+            const QString first = alertAfter(*page);
+            auto again = makePage();
+            return QStringList{first, alertAfter(*again)};
+        };
         AppState state;
+        const QJsonObject trailer{{"trailerNumber", "TRL7000"}, {"licensePlate", "SIM7000"}};
 
-        ReviewFixtures::apply(state, "trailerOutgate");
-        {
-            TrailerOutgateReviewState out;
-            out.setAppState(&state);
-            QCOMPARE(alertAfter(out), QString("Trailer TRL58821 Outgated Successfully!"));
-        }
-        QCOMPARE(yardByPlate("AB1234").value("success"), QJsonValue(false));
-        {
-            TrailerOutgateReviewState again;
-            again.setAppState(&state);
-            QCOMPARE(alertAfter(again), QString("TRL58821 is not on the yard."));
-        }
+        ReviewFixtures::apply(state, withRow(ReviewFixtures::withDriver(ReviewFixtures::visit("trailerIngate"),
+                                                                        {{"driverLicenseNumber", "SIM-T-5521"}}),
+                                             trailer));
+        const auto trailerIn = [&] {
+            auto p = std::make_unique<TrailerIngateReviewState>();
+            p->setAppState(&state);
+            return p;
+        };
+        QCOMPARE(twice(trailerIn),
+                 (QStringList{"Trailer TRL7000 Ingated Successfully!", "TRL7000 is already on the yard."}));
+        QCOMPARE(yardByPlate("SIM7000").value("data").toObject().value("trailerNumber"), QJsonValue("TRL7000"));
         state.resetState();
-        ReviewFixtures::apply(state, ReviewFixtures::withDriver(ReviewFixtures::visit("trailerIngate"),
-                                                                {{"driverLicenseNumber", "SIM-T-5521"}}));
-        {
-            TrailerIngateReviewState in;
-            in.setAppState(&state);
-            QCOMPARE(alertAfter(in), QString("Trailer TRL58821 Ingated Successfully!"));
-        }
-        QCOMPARE(yardByPlate("AB1234").value("data").toObject().value("trailerNumber"), QJsonValue("TRL58821"));
+        ReviewFixtures::apply(state, withRow(ReviewFixtures::visit("trailerOutgate"), trailer));
+        const auto trailerOut = [&] {
+            auto p = std::make_unique<TrailerOutgateReviewState>();
+            p->setAppState(&state);
+            return p;
+        };
+        QCOMPARE(twice(trailerOut),
+                 (QStringList{"Trailer TRL7000 Outgated Successfully!", "TRL7000 is not on the yard."}));
+        QCOMPARE(yardByPlate("SIM7000").value("success"), QJsonValue(false));
 
-        // The sample's straight truck leaves; the visit's one comes in and leaves again.
         state.resetState();
-        QJsonObject visit = ReviewFixtures::visit("straightTruckOutgate");
-        QJsonObject equipment = visit.value("equipment").toObject();
-        QJsonObject row = equipment.value("data").toArray().first().toObject();
-        row.insert("equipmentNumber", "ST4410");
-        equipment.insert("data", QJsonArray{row});
-        visit.insert("equipment", equipment);
-        ReviewFixtures::apply(state, visit);
-        {
-            StraightTruckOutgateReviewState out;
-            out.setAppState(&state);
-            QCOMPARE(alertAfter(out), QString("Straight Truck ST4410 has been successfully outgated!"));
-        }
-        QCOMPARE(yardByPlate("BC7781").value("success"), QJsonValue(false));
-        state.resetState();
-        visit = ReviewFixtures::visit("straightTruckIngate");
+        QJsonObject visit = ReviewFixtures::visit("straightTruckIngate");
         visit.insert("terminal", "Dun marsh&");
         ReviewFixtures::apply(state, ReviewFixtures::withDriver(visit, {{"driverLicenseNumber", "SIM-S-0900"}}));
-        {
-            StraightTruckIngateReviewState in;
-            in.setAppState(&state);
-            QCOMPARE(alertAfter(in), QString("Straight Truck ST900 has been successfully ingated!"));
-            StraightTruckIngateReviewState twice;
-            twice.setAppState(&state);
-            QCOMPARE(alertAfter(twice), QString("ST900 is already on the yard."));
-        }
+        const auto straightIn = [&] {
+            auto p = std::make_unique<StraightTruckIngateReviewState>();
+            p->setAppState(&state);
+            return p;
+        };
+        QCOMPARE(twice(straightIn),
+                 (QStringList{"Straight Truck ST900 has been successfully ingated!", "ST900 is already on the yard."}));
         const QJsonObject onYard = yardByPlate("BC7781").value("data").toObject();
         QCOMPARE(onYard.value("equipmentNumber"), QJsonValue("ST900"));
         QCOMPARE(onYard.value("lastYardLocation"), QJsonValue("DUN MARSH&"));
         state.resetState();
         ReviewFixtures::apply(state, "straightTruckOutgate");
-        {
-            StraightTruckOutgateReviewState out;
-            out.setAppState(&state);
-            QCOMPARE(alertAfter(out), QString("Straight Truck ST900 has been successfully outgated!"));
-        }
-        QCOMPARE(gate.calls.size(), 5);
+        const auto straightOut = [&] {
+            auto p = std::make_unique<StraightTruckOutgateReviewState>();
+            p->setAppState(&state);
+            return p;
+        };
+        QCOMPARE(twice(straightOut),
+                 (QStringList{"Straight Truck ST900 has been successfully outgated!", "ST900 is not on the yard."}));
+        QCOMPARE(yardByPlate("BC7781").value("success"), QJsonValue(false));
+        QCOMPARE(gate.calls.size(), 4);
     }
 
     void aWrongCredentialIsRefused()
@@ -534,6 +540,53 @@ private Q_SLOTS:
             QCoro::waitFor(ConfigApiService::getTerminalAccess(obj(R"({"portPass":"PP100234"})"))).toObject();
         InstallationSettings::setCurrent(kept);
         QCOMPARE(answer.value("success"), QJsonValue(false));
+    }
+
+    // The straight trucks of the sample, found by plate as the out-gate's lookup asks.
+    void straightTrucksAreFoundByPlate_data()
+    {
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("number"); // empty: not on the yard
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("seal");
+        QTest::newRow("loaded, two seals") << " bc7721 "
+                                           << "STK7721"
+                                           << "LOADED"
+                                           << "SL1, SL2";
+        QTest::newRow("empty with a seal") << "BC3308"
+                                           << "STK3308"
+                                           << "EMPTY"
+                                           << "SL9051";
+        QTest::newRow("unknown plate") << "ZZ0000"
+                                       << ""
+                                       << ""
+                                       << "";
+    }
+    void straightTrucksAreFoundByPlate()
+    {
+        QFETCH(QString, plate);
+        QFETCH(QString, number);
+        QFETCH(QString, status);
+        QFETCH(QString, seal);
+        IngateFlowState visit;
+        visit.updateEquipmentType(EquipmentType::straightTruck);
+        AppState app;
+        StraightTruckPlateLookupScreenState step(StepContext{&visit, &app, nullptr});
+        step.plateController()->setText(plate);
+        QSignalSpy found(&step, &FlowStep::found);
+        step._onSubmit();
+        QVERIFY(QTest::qWaitFor([&] { return !found.isEmpty() || CustomAlert::pendingCount() > 0; }, 10000));
+        if (number.isEmpty()) {
+            QVERIFY(found.isEmpty());
+            DialogHost::instance()->closeAll();
+            return;
+        }
+        const EquipmentData item = visit.equipmentList().value(0);
+        QCOMPARE(item.equipmentNumber, number);
+        QCOMPARE(item.licensePlate, plate.trimmed().toUpper());
+        QCOMPARE(item.equipmentStatus, status);
+        QCOMPARE(item.sealNumber, seal);
+        QVERIFY(item.isOnYard);
     }
 };
 

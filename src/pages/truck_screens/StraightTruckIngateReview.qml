@@ -11,7 +11,7 @@ ReviewFrame {
         id: review
     }
 
-    StraightTruckDetails {
+    StraightTruckDetailsPanel {
         width: parent ? parent.width : 0
         details: review.reviewMap
         outgate: false

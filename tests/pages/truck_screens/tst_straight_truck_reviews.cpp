@@ -6,7 +6,7 @@
 #include "movement_details.h"
 #include "review_maps.h"
 #include "review_page_rig.h"
-#include "straight_truck_details.h"
+#include "straight_truck_details_panel.h"
 #include "straight_truck_ingate_review.h"
 #include "straight_truck_outgate_review.h"
 #include "translations.h"
@@ -57,11 +57,11 @@ QStringList queryKeys(const FakeRequest &request)
     return keys;
 }
 
-QStringList shown(const QList<StraightTruckDetails::Row> &rows)
+QStringList shown(const QList<StraightTruckDetailsPanel::Row> &rows)
 {
     QStringList out;
-    for (const StraightTruckDetails::Row &row : rows)
-        out << row.label + ": " + StraightTruckDetails::shown(row);
+    for (const StraightTruckDetailsPanel::Row &row : rows)
+        out << row.label + ": " + StraightTruckDetailsPanel::shown(row);
     return out;
 }
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
         auto r = outgateRig(visit);
         const QJsonObject map = r->page->reviewMap();
         QCOMPARE(map.value("sealNumbers"), QJsonValue(sent));
-        QCOMPARE(shown(StraightTruckDetails::leftRowsFor(map, true)).last(), "Seal Numbers: " + shownText);
+        QCOMPARE(shown(StraightTruckDetailsPanel::leftRowsFor(map, true)).last(), "Seal Numbers: " + shownText);
 
         QVERIFY(r->submit());
         QCOMPARE(r->paths(), (QStringList{outgatePath, ReviewFixtures::updateRecordPath}));
@@ -264,9 +264,9 @@ private Q_SLOTS:
         ReviewFixtures::apply(state, withRow(ReviewFixtures::visit("straightTruckIngate"),
                                              {{"referenceNumber", "   "}, {"customerName", " Lumen "}}));
         const QJsonObject in = ReviewMaps::straightTruckIngate(state);
-        QCOMPARE(shown(StraightTruckDetails::leftRowsFor(in, false)),
+        QCOMPARE(shown(StraightTruckDetailsPanel::leftRowsFor(in, false)),
                  (QStringList{"Equipment Number: ST900", "License Plate: BC7781"}));
-        QCOMPARE(shown(StraightTruckDetails::rightRowsFor(in)),
+        QCOMPARE(shown(StraightTruckDetailsPanel::rightRowsFor(in)),
                  (QStringList{"Customer:  Lumen ", "Reference Number: -"}));
         for (const MovementDetails::Row &row : MovementDetails::truckingRowsFor(in))
             if (row.label == QLatin1String("Truck Number"))
@@ -274,10 +274,10 @@ private Q_SLOTS:
 
         ReviewFixtures::apply(state, withRow(ReviewFixtures::visit("straightTruckOutgate"), {{"licensePlate", ""}}));
         const QJsonObject out = ReviewMaps::straightTruckOutgate(state);
-        QCOMPARE(shown(StraightTruckDetails::leftRowsFor(out, true)),
+        QCOMPARE(shown(StraightTruckDetailsPanel::leftRowsFor(out, true)),
                  (QStringList{"Equipment Number: ST900", "License Plate: -", "Equipment Status: EMPTY",
                               "Seal Numbers: S1, S2"}));
-        QCOMPARE(shown(StraightTruckDetails::rightRowsFor(out)),
+        QCOMPARE(shown(StraightTruckDetailsPanel::rightRowsFor(out)),
                  (QStringList{"Customer: MISC", "Reference Number: -"}));
         // No chassis, trailer or seal row in the driver panel.
         for (const MovementDetails::Row &row : MovementDetails::truckingRowsFor(out))

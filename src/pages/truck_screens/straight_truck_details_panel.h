@@ -1,4 +1,4 @@
-// StraightTruckDetails: the "Straight Truck Details" panel of the two straight-truck review
+// StraightTruckDetailsPanel: the "Straight Truck Details" panel of the two straight-truck review
 // pages, as two columns of rows (label and the review map's value) made from the review
 // map; each row shows its value through ReviewDetailRow ("-" when blank).
 #pragma once
@@ -11,7 +11,7 @@
 #include <QVariantList>
 #include <qqmlintegration.h>
 
-class StraightTruckDetails : public QObject
+class StraightTruckDetailsPanel : public QObject
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(StraightTruckDetailsRows)

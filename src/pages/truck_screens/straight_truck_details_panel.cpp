@@ -1,5 +1,5 @@
-// StraightTruckDetails: the rows of the straight-truck panel.
-#include "straight_truck_details.h"
+// StraightTruckDetailsPanel: the rows of the straight-truck panel.
+#include "straight_truck_details_panel.h"
 
 #include "review_maps.h"
 #include "review_texts.h"
@@ -19,17 +19,17 @@ QJsonValue sealText(const QJsonValue &seals)
     return parts.join(QStringLiteral(", "));
 }
 
-QVariantList forView(const QList<StraightTruckDetails::Row> &rows)
+QVariantList forView(const QList<StraightTruckDetailsPanel::Row> &rows)
 {
     QVariantList out;
-    for (const StraightTruckDetails::Row &row : rows)
+    for (const StraightTruckDetailsPanel::Row &row : rows)
         out.append(QVariantMap{{"label", row.label}, {"value", row.value.toVariant()}});
     return out;
 }
 
 } // namespace
 
-QList<StraightTruckDetails::Row> StraightTruckDetails::leftRowsFor(const QJsonObject &details, bool outgate)
+QList<StraightTruckDetailsPanel::Row> StraightTruckDetailsPanel::leftRowsFor(const QJsonObject &details, bool outgate)
 {
     QList<Row> rows{{QStringLiteral("Equipment Number"), details.value("equipmentNumber")},
                     {QStringLiteral("License Plate"), details.value("licensePlate")}};
@@ -40,18 +40,18 @@ QList<StraightTruckDetails::Row> StraightTruckDetails::leftRowsFor(const QJsonOb
     return rows;
 }
 
-QList<StraightTruckDetails::Row> StraightTruckDetails::rightRowsFor(const QJsonObject &details)
+QList<StraightTruckDetailsPanel::Row> StraightTruckDetailsPanel::rightRowsFor(const QJsonObject &details)
 {
     return {{QStringLiteral("Customer"), details.value("customerName")},
             {QStringLiteral("Reference Number"), details.value("referenceNumber")}};
 }
 
-QString StraightTruckDetails::shown(const Row &row)
+QString StraightTruckDetailsPanel::shown(const Row &row)
 {
     return ReviewTexts::detail(row.value);
 }
 
-void StraightTruckDetails::setDetails(const QJsonObject &details)
+void StraightTruckDetailsPanel::setDetails(const QJsonObject &details)
 {
     if (details == _details)
         return;
@@ -59,7 +59,7 @@ void StraightTruckDetails::setDetails(const QJsonObject &details)
     Q_EMIT changed();
 }
 
-void StraightTruckDetails::setOutgate(bool outgate)
+void StraightTruckDetailsPanel::setOutgate(bool outgate)
 {
     if (outgate == _outgate)
         return;
@@ -67,12 +67,12 @@ void StraightTruckDetails::setOutgate(bool outgate)
     Q_EMIT changed();
 }
 
-QVariantList StraightTruckDetails::leftRows() const
+QVariantList StraightTruckDetailsPanel::leftRows() const
 {
     return forView(leftRowsFor(_details, _outgate));
 }
 
-QVariantList StraightTruckDetails::rightRows() const
+QVariantList StraightTruckDetailsPanel::rightRows() const
 {
     return forView(rightRowsFor(_details));
 }
