@@ -227,6 +227,43 @@ private Q_SLOTS:
         QCOMPARE(r->page->reviewMap(), map);
     }
 
+    // A row the body builder cannot read (a number where a text is upper-cased) sends
+    // nothing and says so in the page's own text.
+    void unreadableRow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("trailer in") << "trailerIn"
+                                    << "licensePlate" << TrailerIngateReviewState::failedText("TRL58821");
+        QTest::newRow("trailer out") << "trailerOut"
+                                     << "licensePlate" << TrailerOutgateReviewState::failedText("TRL58821");
+        QTest::newRow("straight in") << "straightIn"
+                                     << "licensePlate" << StraightTruckIngateReviewState::guardText;
+        QTest::newRow("straight out") << "straightOut"
+                                      << "equipmentStatus" << StraightTruckOutgateReviewState::guardText;
+    }
+    void unreadableRow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        const PageCase c = pageCase(kind);
+        auto r = acceptingRig(c);
+        QJsonObject equipment = r->state.visitEquipment();
+        QJsonObject row = equipment.value("data").toArray().first().toObject();
+        row.insert(key, 1234);
+        equipment.insert("data", QJsonArray{row});
+        r->state.updateEquipmentDetails(equipment);
+        QVERIFY(r->submit());
+        QVERIFY(FakeIdle::wait(&r->backend));
+        QCOMPARE(ReviewAlerts::top().type, AlertType::error);
+        QCOMPARE(ReviewAlerts::top().message, text);
+        QVERIFY(r->paths().isEmpty());
+        QVERIFY(r->gate.calls.isEmpty());
+        QVERIFY(r->page->canConfirm());
+    }
+
     // An empty body with 200 (read as an empty list) is no acceptance: the page's default
     // alert, no gate call, no record, the page as it was.
     void emptyBody_data()
