@@ -7,9 +7,11 @@
 #include "clock.h"
 #include "config_api_service.h"
 #include "config_modal.h"
+#include "container_ingate_screen.h"
 #include "container_ingate_review.h"
 #include "container_lookup.h"
 #include "container_outgate_review.h"
+#include "container_submission_validator.h"
 #include "crm_modal.h"
 #include "dialog_host.h"
 #include "dispatch_loading.h"
@@ -171,6 +173,35 @@ private Q_SLOTS:
             QVERIFY2(Json::isPresent(answer, "data"), Json::serialize(answer).constData());
         else
             QVERIFY2(!answer.value("errors").toArray().isEmpty(), Json::serialize(answer).constData());
+    }
+
+    // The references of each line in the shape the container card reads.
+    void releaseReferencesPerLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("labels"); // as the card shows them
+        QTest::newRow("MRD") << "MRD"
+                             << QStringList{"REL-MRD-0012 (DUNMARSH)", "REL-MRD-0019 (PELLORY)", "REL-MRD-0033 (DUN)",
+                                            "REL-MRD-0040"};
+        QTest::newRow("HLX") << "HLX" << QStringList{"REL-HLX-4410 (DUNMARSH)", "REL-HLX-4477 (PEL)"};
+        QTest::newRow("a line without references") << "OSP" << QStringList{};
+        QTest::newRow("a rail road") << "NPR" << QStringList{};
+    }
+    void releaseReferencesPerLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, labels);
+        const QJsonValue answer = QCoro::waitFor(ConfigApiService::getMovementReferences(line));
+        const std::optional<QJsonArray> list = ContainerSubmissionValidator::referenceList(answer);
+        QVERIFY2(list, Json::serialize(answer).constData());
+        QStringList shown;
+        for (const QJsonValue &v : *list) {
+            const QJsonObject entry = v.toObject();
+            QVERIFY(!entry.contains("SSLineCode"));
+            QVERIFY(entry.value("containerSizes").isArray());
+            shown.append(ContainerIngateScreenState::referenceLabel(entry));
+        }
+        QCOMPARE(shown, labels);
     }
 
     // The container step's chain walks the sample: on the yard, a turnaround, scheduled,
