@@ -13,6 +13,7 @@
 #include "data_formatters.h"
 #include "detached_task.h"
 #include "dialog_host.h"
+#include "equipment_texts.h"
 #include "fake_backend.h"
 #include "fake_idle.h"
 #include "flow_step_host.h"
@@ -872,17 +873,51 @@ private Q_SLOTS:
         QVERIFY(!b.confirmTurnAround);
     }
 
-    void theCheckStopsALoadedContainerWithoutALine()
+    void theCheckStopsTheDriver_data()
     {
-        EquipmentData loaded = lookedUp(valid, "LOADED");
-        loaded.equipmentSize = "40HC";
-        Rig r({loaded});
-        Notices seen;
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("lineText"); // typed, never picked
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("LOADED without a line")
+            << "LOADED"
+            << ""
+            << "" << false << "Shipping Line is required and must come from the list.";
+        QTest::newRow("a typed line that is not listed")
+            << "LOADED"
+            << "ZZZ (Nowhere Lines)"
+            << "" << false << "Shipping Line must be selected from the list.";
+        QTest::newRow("EMPTY with a reference the line does not list")
+            << "EMPTY"
+            << "MRD (Meridian Ocean Lines)"
+            << "REL-MRD-0099" << false << "Reference Number must be selected from the list for empty containers.";
+        QTest::newRow("EMPTY with the backend down")
+            << "EMPTY"
+            << "MRD (Meridian Ocean Lines)"
+            << "REL-MRD-0012" << true << "Unable to verify Reference Number from the list right now. Please try again.";
+    }
+    void theCheckStopsTheDriver()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, lineText);
+        QFETCH(QString, reference);
+        QFETCH(bool, down);
+        QFETCH(QString, reason);
+        EquipmentData item = lookedUp(valid, status);
+        item.equipmentSize = "40HC";
+        item.maxWeight = "30480";
+        item.tare = "3900";
+        Rig r({item});
+        r.byLine.insert("MRD", ok(mrdReferences()));
+        r.setText(0, S::LineField, lineText);
+        r.setText(0, S::ReferenceField, reference);
+        if (down)
+            BackendHttp::setBaseUrl(downUrl());
         QSignalSpy overlay(LoadingOverlay::instance(), &LoadingOverlay::shown);
         QSignalSpy moves(r.step.data(), &FlowStep::continueRequested);
         QVERIFY(r.continueToReview());
-        QCOMPARE(openAlerts(),
-                 QStringList{"Container " + valid + ": Shipping Line is required and must come from the list."});
+        QCOMPARE(openAlerts(), QStringList{"Container " + valid + ": " + reason});
         const QVariantMap alert =
             DialogHost::instance()->data(DialogHost::instance()->index(0), DialogHost::PropertiesRole).toMap();
         QCOMPARE(alert.value("type").toInt(), int(AlertType::error));
@@ -890,13 +925,15 @@ private Q_SLOTS:
         QVERIFY(!overlay.isEmpty());
         QCOMPARE(overlay.first().first().toString(), T::validatingSelections);
         QVERIFY(!LoadingOverlay::instance()->busy());
-        QVERIFY(seen.seen.isEmpty());
         DialogHost::instance()->close(DialogHost::instance()->topId(), 0);
         QVERIFY(FakeIdle::wait(&r.backend));
         QCOMPARE(moves.size(), 0);
-        // The copy stays in the visit; the driver is still on the step and may try again.
-        QCOMPARE(r.item(0).equipmentStatus, QStringLiteral("LOADED"));
+        // Only the copy changed the visit; the driver is still on the step and may try again.
+        QCOMPARE(r.item(0).line, EquipmentTexts::extractCode(lineText));
+        QCOMPARE(r.item(0).referenceNumber, reference);
+        QCOMPARE(r.item(0).equipmentSize, QStringLiteral("40HC"));
         QVERIFY(!r.step->isLoading());
+        QVERIFY(!r.step->isContinuing());
     }
 
     void aCheckThatThrowsShowsTheNotice_data()
