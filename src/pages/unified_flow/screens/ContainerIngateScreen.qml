@@ -177,7 +177,11 @@ Item {
                                         clearable: card.item.line.length > 0
                                         suggest: text => Array.from(view.step.lineSuggestionsFor(text))
                                         onPicked: (value, label) => view.step.pickLine(card.index, value)
-                                        onCleared: view.step.clearLine(card.index)
+                                        onCleared: {
+                                            view.step.clearLine(card.index)
+                                            // An open list follows the emptied field.
+                                            lineField.state.refresh()
+                                        }
                                     }
                                 }
                                 Column {
@@ -276,6 +280,7 @@ Item {
                                     spacing: 8
                                     FieldLabel { label: "From Location" }
                                     TypeAheadField {
+                                        id: fromField
                                         objectName: "containerFromLocation_" + card.index
                                         width: parent.width
                                         controller: card.fromLocation
@@ -284,7 +289,10 @@ Item {
                                         suggest: text => Array.from(view.step.fromLocationSuggestionsFor(text))
                                         onPicked: (value, label) => view.step.pickFromLocation(card.index, value)
                                         onEdited: view.step.textEdited(card.index, ContainerIngateScreenState.FromLocationField)
-                                        onCleared: view.step.clearFromLocation(card.index)
+                                        onCleared: {
+                                            view.step.clearFromLocation(card.index)
+                                            fromField.state.refresh()
+                                        }
                                     }
                                 }
                             }

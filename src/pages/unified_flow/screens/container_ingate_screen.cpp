@@ -377,7 +377,10 @@ QList<Suggestion> ContainerIngateScreenState::lineSuggestions(const QString &tex
     const QString needle = text.toLower();
     QList<Suggestion> out;
     for (const CrmModal &entry : lines) {
-        if (!entry.companyName.toLower().contains(needle) && !entry.companyCode.toLower().contains(needle))
+        // The display text too: a field showing the chosen line offers that line, not
+        // "No items found!".
+        if (!entry.companyName.toLower().contains(needle) && !entry.companyCode.toLower().contains(needle) &&
+            !displayOf(entry).toLower().contains(needle))
             continue;
         // A code shows as its first entry does.
         auto first = std::find_if(lines.begin(), lines.end(),

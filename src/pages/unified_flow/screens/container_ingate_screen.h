@@ -129,9 +129,9 @@ public:
     Q_INVOKABLE void setStatus(int index, const QString &status);
 
     // Shipping line (a type-ahead on the card's line text).
-    // Every listed line whose name or code contains the text as typed, ignoring case, in
-    // list order and without limit; each a line code shown as the display text of the
-    // first entry with that code. A blank text offers every line.
+    // Every listed line whose name, code or display text contains the text as typed,
+    // ignoring case, in list order and without limit; each a line code shown as the
+    // display text of the first entry with that code. A blank text offers every line.
     QList<Suggestion> lineSuggestions(const QString &text) const;
     // The same as [{label, value}] for the view.
     Q_INVOKABLE QVariantList lineSuggestionsFor(const QString &text) const;

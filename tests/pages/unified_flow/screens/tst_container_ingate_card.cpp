@@ -475,6 +475,8 @@ private Q_SLOTS:
         QTest::newRow("a blank inside the name") << " ocean" << QStringList{"MRD"};
         QTest::newRow("a leading blank before a name") << " hal" << QStringList{};
         QTest::newRow("nothing") << "zzz" << QStringList{};
+        // The text a pick or a lookup left in the field offers that line.
+        QTest::newRow("the display text shown") << "CSL (Corvid Sea Lines)" << QStringList{"CSL"};
     }
     void lineSuggestions()
     {
@@ -1184,6 +1186,16 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 is %2 px high").arg(name).arg(r.height())));
         }
         rig.screenshot("container_card_loaded_" + tag);
+
+        // The line's clear button empties the line; the reference field takes no input again.
+        QQuickItem *clear = ScreenRig::below(rig.find("containerLine_0"), "typeAheadClear");
+        QVERIFY(clear);
+        QVERIFY(rig.tap(clear));
+        QTRY_COMPARE(rig.visit.equipmentList().at(0).line, QString());
+        QCOMPARE(rig.visit.equipmentList().at(0).referenceNumber, QString());
+        QTRY_VERIFY(!reference->isEnabled());
+        QCOMPARE(lineInput->property("text").toString(), QString());
+        QVERIFY(!ScreenRig::below(rig.find("containerLine_0"), "typeAheadClear"));
     }
 };
 
