@@ -2,6 +2,7 @@
 // settings' CA file, its lists read as reference entries and its lookups answer.
 #include "app_state.h"
 #include "backend_http.h"
+#include "blank_items.h"
 #include "build_settings.h"
 #include "capturing_print_sink.h"
 #include "clock.h"
@@ -16,6 +17,8 @@
 #include "custom_alert.h"
 #include "dialog_host.h"
 #include "dispatch_loading.h"
+#include "driver_account.h"
+#include "driver_form_screen.h"
 #include "fake_backend.h"
 #include "gate_validation_api.h"
 #include "ingate_flow_state.h"
@@ -34,10 +37,13 @@
 #include "temp_folder.h"
 #include "test_pdf.h"
 #include "test_tls.h"
+#include "trailer_ingate_screen.h"
+#include "trailer_outgate_screen.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
@@ -368,6 +374,53 @@ private Q_SLOTS:
         QCOMPARE(moved.at(0).toObject().value("equipmentNumber"), QJsonValue("HLXU8122408"));
     }
 
+    // The driver form against the simulator: a new driver is registered; a typed licence
+    // of another driver's account is refused as in use, naming that account, which is
+    // updated only for the visit whose card found it.
+    void driverFormRegistersAndUpdates()
+    {
+        using Form = DriverFormScreenState;
+        AppState app;
+        app.updateMovementType("IN-GATE");
+        app.updateTerminal("DUNMARSH");
+        ManualClock clock;
+        auto submit = [&](const QJsonObject &driver, const QString &cardAccountId) {
+            auto visit = std::make_unique<IngateFlowState>();
+            if (cardAccountId.isEmpty())
+                visit->updateDriverDetailsMap(driver);
+            else
+                visit->updatePortPassLookupResult(driver, true, cardAccountId);
+            Form form(StepContext{visit.get(), &app, &clock});
+            QSignalSpy ended(&form, &Form::submissionEnded);
+            QSignalSpy continued(&form, &FlowStep::continueRequested);
+            form.submitForm();
+            if (ended.isEmpty())
+                ended.wait(10000);
+            return std::pair{continued.size() == 1, visit->driverDetails().value("driverId").toString()};
+        };
+        const QJsonObject typed{{"portPass", "PP555001"},
+                                {"firstName", "Noor"},
+                                {"lastName", "Bains"},
+                                {"driverLicenseNumber", "09876543"},
+                                {"transportationCompanyName", "Qorb Drayage"},
+                                {"transportationCompanyCode", "QORB"},
+                                {"transportationCompanyId", "301"}};
+        const auto [registered, newId] = submit(typed, QString());
+        QVERIFY(registered);
+        QVERIFY(newId.startsWith("d-"));
+
+        QJsonObject collides = typed;
+        collides.insert("driverLicenseNumber", "04512873");
+        collides.insert("portPass", "PP100234");
+        const DriverAccount::Registration refusal = DriverAccount::readRegistration(
+            QCoro::waitFor(ConfigApiService::registerDriver(collides)), Form::registrationRefusedText);
+        QCOMPARE(refusal.kind, DriverAccount::Registration::Kind::Refused);
+        QVERIFY(refusal.refusalText.toLower().contains("in use"));
+        QCOMPARE(refusal.existingId, std::optional<QString>("d-1001"));
+        QCOMPARE(submit(collides, QString()), std::pair(false, QString()));
+        QCOMPARE(submit(collides, QString("d-1001")), std::pair(true, QString("d-1001")));
+    }
+
     // What the review pages send: a registration, and a record that is added, found by its
     // plate while open, and closed by its update.
     void reviewCallsAnswer()
@@ -518,6 +571,47 @@ private Q_SLOTS:
             QCoro::waitFor(ConfigApiService::getTerminalAccess(obj(R"({"portPass":"PP100234"})"))).toObject();
         InstallationSettings::setCurrent(kept);
         QCOMPARE(answer.value("success"), QJsonValue(false));
+    }
+
+    // The trailer steps walk the sample: a scheduled trailer of a listed customer, one
+    // already on the yard, an unscheduled one; and out by plate, a loaded one with its seal.
+    void trailerStepsWalkTheSample()
+    {
+        AppState app;
+        const QJsonValue customers = QCoro::waitFor(ConfigApiService::getAllCustomers());
+        app.updateCustomers(CrmModal::listFromJson(customers.toArray()).value());
+        auto run = [](auto *step) -> QCoro::Task<> { co_await step->validate(0); };
+
+        IngateFlowState in;
+        in.updateEquipmentType(EquipmentType::trailer);
+        TrailerIngateScreenState ingate(StepContext{&in, &app, nullptr});
+        ingate.cards()->setText(0, TrailerIngateScreenState::NumberField, "TRL30517");
+        QCoro::waitFor(run(&ingate));
+        QVERIFY(in.equipmentList().value(0).isScheduled);
+        QCOMPARE(in.equipmentList().value(0).customerCode, QStringLiteral("WTE"));
+        QCOMPARE(ingate.cards()->text(0, TrailerIngateScreenState::CustomerField),
+                 QStringLiteral("WTE (Westcoast Timber Exports)"));
+        ingate.cards()->setText(0, TrailerIngateScreenState::NumberField, "TRL90001");
+        ingate.numberEdited(0);
+        QCoro::waitFor(run(&ingate));
+        QCOMPARE(in.equipmentList().value(0), BlankItems::unscheduled("TRAILER", "TRL90001"));
+        ingate.cards()->setText(0, TrailerIngateScreenState::NumberField, "TRL77120");
+        ingate.numberEdited(0);
+        run(&ingate);
+        QTRY_COMPARE(CustomAlert::pendingCount(), 1);
+        DialogHost::instance()->closeAll();
+        QVERIFY(!in.equipmentList().value(0).isLookedUp);
+
+        IngateFlowState out;
+        out.updateEquipmentType(EquipmentType::trailer);
+        TrailerOutgateScreenState outgate(StepContext{&out, &app, nullptr});
+        outgate.cards()->setText(0, TrailerOutgateScreenState::PlateField, "bc4410");
+        QCoro::waitFor(run(&outgate));
+        const EquipmentData found = out.equipmentList().value(0);
+        QVERIFY(found.isOnYard && found.isLoaded());
+        QCOMPARE(found.equipmentNumber, QStringLiteral("TRL77120"));
+        QCOMPARE(found.sealNumber, QStringLiteral("SL771204"));
+        QVERIFY(outgate.canProceed());
     }
 
     // The straight trucks of the sample, found by plate as the out-gate's lookup asks.

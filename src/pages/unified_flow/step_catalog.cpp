@@ -6,6 +6,7 @@
 #include "container_ingate_screen.h"
 #include "container_outgate_screen.h"
 #include "driver_details_screen.h"
+#include "driver_form_screen.h"
 #include "equipment_type_screen.h"
 #include "passenger_vehicle_plate_lookup.h"
 #include "port_pass_lookup_screen.h"
@@ -13,6 +14,8 @@
 #include "straight_truck_ingate_screen.h"
 #include "straight_truck_outgate_screen.h"
 #include "straight_truck_plate_lookup_screen.h"
+#include "trailer_ingate_screen.h"
+#include "trailer_outgate_screen.h"
 #include "truck_number_screen.h"
 #include "vehicle_type_screen.h"
 #include "yard_move_details_screen.h"
@@ -25,6 +28,8 @@ void registerFlowSteps(StepRegistry &registry)
                                            QStringLiteral("pages/unified_flow/screens/EquipmentTypeScreen.qml"));
     registry.add<DriverDetailsScreenState>(StepKind::DriverDetails,
                                            QStringLiteral("pages/unified_flow/screens/DriverDetailsScreen.qml"));
+    registry.add<DriverFormScreenState>(StepKind::DriverForm,
+                                        QStringLiteral("pages/unified_flow/screens/DriverFormScreen.qml"));
     registry.add<ChassisNumberScreenState>(StepKind::ChassisNumber,
                                            QStringLiteral("pages/unified_flow/screens/ChassisNumberScreen.qml"));
     registry.add<BobtailIngateScreenState>(StepKind::BobtailIngate,
@@ -51,4 +56,8 @@ void registerFlowSteps(StepRegistry &registry)
     registry.add<StraightTruckPlateLookupScreenState>(
         StepKind::StraightTruckPlateLookup,
         QStringLiteral("pages/unified_flow/screens/StraightTruckPlateLookupScreen.qml"));
+    registry.add<TrailerIngateScreenState>(StepKind::TrailerIngate,
+                                           QStringLiteral("pages/unified_flow/screens/TrailerIngateScreen.qml"));
+    registry.add<TrailerOutgateScreenState>(StepKind::TrailerOutgate,
+                                            QStringLiteral("pages/unified_flow/screens/TrailerOutgateScreen.qml"));
 }
