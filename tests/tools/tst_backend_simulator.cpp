@@ -9,8 +9,10 @@
 #include "config_api_service.h"
 #include "config_modal.h"
 #include "container_ingate_review.h"
+#include "container_ingate_screen.h"
 #include "container_lookup.h"
 #include "container_outgate_review.h"
+#include "container_submission_validator.h"
 #include "crm_modal.h"
 #include "custom_alert.h"
 #include "dialog_host.h"
@@ -186,6 +188,73 @@ private Q_SLOTS:
             QVERIFY2(Json::isPresent(answer, "data"), Json::serialize(answer).constData());
         else
             QVERIFY2(!answer.value("errors").toArray().isEmpty(), Json::serialize(answer).constData());
+    }
+
+    // The references of each line in the shape the container card reads.
+    void releaseReferencesPerLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("labels"); // as the card shows them
+        QTest::newRow("MRD") << "MRD"
+                             << QStringList{"REL-MRD-0012 (DUNMARSH)", "REL-MRD-0019 (PELLORY)", "REL-MRD-0033 (DUN)",
+                                            "REL-MRD-0040"};
+        QTest::newRow("HLX") << "HLX" << QStringList{"REL-HLX-4410 (DUNMARSH)", "REL-HLX-4477 (PEL)"};
+        QTest::newRow("a line without references") << "OSP" << QStringList{};
+        QTest::newRow("a rail road") << "NPR" << QStringList{};
+    }
+    void releaseReferencesPerLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, labels);
+        const QJsonValue answer = QCoro::waitFor(ConfigApiService::getMovementReferences(line));
+        const std::optional<QJsonArray> list = ContainerSubmissionValidator::referenceList(answer);
+        QVERIFY2(list, Json::serialize(answer).constData());
+        QStringList shown;
+        for (const QJsonValue &v : *list) {
+            const QJsonObject entry = v.toObject();
+            QVERIFY(!entry.contains("SSLineCode"));
+            QVERIFY(entry.value("containerSizes").isArray());
+            shown.append(ContainerIngateScreenState::referenceLabel(entry));
+        }
+        QCOMPARE(shown, labels);
+    }
+
+    // The container card walks the sample: a scheduled EMPTY container, its line picked,
+    // a reference of the line picked, and Continue passes the check against the sample.
+    void theContainerCardWalksTheSample()
+    {
+        AppState app;
+        const auto lines = CrmModal::listFromJson(QCoro::waitFor(ConfigApiService::getAllSteamshipLines()).toArray());
+        const auto terminals =
+            CrmModal::listFromJson(QCoro::waitFor(ConfigApiService::getAllContainerTerminals()).toArray());
+        const auto sizes = ConfigModal::listFromJson(QCoro::waitFor(ConfigApiService::getContainerSizes()).toArray());
+        QVERIFY(lines && terminals && sizes);
+        app.updateSteamshipLines(*lines);
+        app.updateContainerTerminals(*terminals);
+        app.updateContainerSizes(*sizes);
+        IngateFlowState visit;
+        visit.updateEquipmentType(EquipmentType::container);
+        ContainerIngateScreenState step(StepContext{&visit, &app, nullptr});
+        step.start();
+        QSignalSpy moves(&step, &FlowStep::continueRequested);
+
+        step.cards()->setText(0, ContainerIngateScreenState::NumberField, "CSLU6004135");
+        QCoro::waitFor(step.validate(0));
+        QVERIFY(visit.equipmentList().at(0).isLookedUp);
+        QVERIFY(visit.equipmentList().at(0).isEmpty());
+        QCoro::waitFor(step.selectLine(0, "CSL"));
+        const QList<Suggestion> references = step.referenceSuggestions(0, "");
+        QCOMPARE(references.size(), 1);
+        step.pickReference(0, references.first().label);
+        const EquipmentData item = visit.equipmentList().at(0);
+        QCOMPARE(item.referenceNumber, QStringLiteral("REL-CSL-0901"));
+        QCOMPARE(item.equipmentSize, QStringLiteral("40HC"));
+        QCOMPARE(item.fromLocation, QStringLiteral("TAMSEL"));
+        step.cards()->setText(0, ContainerIngateScreenState::MaxWeightField, "30480");
+        step.cards()->setText(0, ContainerIngateScreenState::TareField, "3900");
+        QCoro::waitFor(step.validateAndContinue());
+        QTRY_COMPARE(moves.size(), 1);
+        QCOMPARE(DialogHost::instance()->rowCount(), 0);
     }
 
     // The container step's chain walks the sample: on the yard, a turnaround, scheduled,

@@ -382,14 +382,24 @@ BackendSimulator::Answer BackendSimulator::onSchedule(const QJsonArray &body) co
     return {200, ok(found)};
 }
 
+// ---- Release references of a shipping line (the container in-gate card) ----
+// The sample's "references" name their line in "SSLineCode"; the answer lists the line's
+// entries without it: referenceNumber, releaseTerminal (absent in some, a terminal code
+// in others), releaseType and containerSizes. A line without entries (OSP, the rail
+// roads) gets a successful empty list.
 BackendSimulator::Answer BackendSimulator::references(const QJsonObject &body) const
 {
     QJsonArray out;
-    for (const QJsonValue &v : list("references"))
-        if (sameText(v.toObject().value("SSLineCode"), body.value("SSLineCode").toString()))
-            out.append(v);
+    for (const QJsonValue &v : list("references")) {
+        QJsonObject entry = v.toObject();
+        if (!sameText(entry.value("SSLineCode"), body.value("SSLineCode").toString()))
+            continue;
+        entry.remove("SSLineCode");
+        out.append(entry);
+    }
     return {200, ok(out)};
 }
+// ---- end of the release references ----
 
 BackendSimulator::Answer BackendSimulator::miscByPlate(const QJsonObject &body) const
 {
