@@ -32,6 +32,10 @@ private Q_SLOTS:
         QTest::addColumn<KioskRole>("role");
         // Each walk at one gate; the table sees both the owning gate and the other one.
         QTest::newRow("passenger in, at the in-gate") << "passenger_in" << KioskRole::ingate;
+        QTest::newRow("passenger in, at the out-gate") << "passenger_in" << KioskRole::outgate;
+        QTest::newRow("passenger out, at the out-gate") << "passenger_out" << KioskRole::outgate;
+        QTest::newRow("passenger out, at a kiosk without a gate") << "passenger_out" << KioskRole::none;
+        QTest::newRow("container out, at the out-gate") << "container_out" << KioskRole::outgate;
     }
 
     void walks()

@@ -378,6 +378,7 @@ bool VisitWalk::pickFromList(const QString &text)
 //   ["tile", LABEL]            the chooser's tile, then its short delay
 //   ["card", LABEL]            a vehicle or equipment type card (the step moves on by itself)
 //   ["type", FIELD, TEXT]      taps the field and types as a keyboard would
+//   ["scan", TEXT]             a card read: TEXT and Enter into the focused card reader field
 //   ["key", "Return"]          a key
 //   ["tap", NAME]              the visible item of that name, once enabled
 //   ["tapText", TEXT]          the visible item showing that text (a pick-list row)
@@ -408,6 +409,19 @@ bool VisitWalk::run(const QJsonArray &action)
                 fail(QStringLiteral("the type step stayed")));
     if (verb == QLatin1String("type"))
         return typeInto(arg, action.at(2).toString());
+    if (verb == QLatin1String("scan")) {
+        // A card reader is a keyboard: the read goes to the field that holds the focus.
+        if (!QTest::qWaitFor(
+                [&] {
+                    QQuickItem *reader = visibleItem(QStringLiteral("cardReaderField"));
+                    return reader && reader->hasActiveFocus();
+                },
+                stepWaitMs))
+            return fail(QStringLiteral("no card reader field waits for a read"));
+        Typing::type(window(), arg);
+        QTest::keyClick(window(), Qt::Key_Return);
+        return h.waitForFrame();
+    }
     if (verb == QLatin1String("key")) {
         QTest::keyClick(window(), arg == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Tab);
         return h.waitForFrame();
@@ -498,6 +512,11 @@ QString VisitWalk::checkEndState()
     AppState reset(nullptr);
     reset.updateTerminal(app->terminal());
     reset.resetState();
+    // A reset keeps the receipts of the last container movement.
+    QStringList receipts;
+    for (const QJsonValue &url : withBase(_fixture.value("receipts"), gate.backend.baseUrl().toString()).toArray())
+        receipts << url.toString();
+    reset.setReceiptPdfUrls(receipts);
     QJsonObject now = AppStateRecorder::snapshot(*app);
     const QJsonObject fresh = AppStateRecorder::snapshot(reset);
     if (now != fresh)

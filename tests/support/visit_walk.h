@@ -69,8 +69,9 @@ public:
     explicit VisitWalk(KioskRole role, bool realPrinting = false);
     ~VisitWalk();
 
-    // The walk's fixture (tests/fixtures/visits/NAME.json): {answers, actions, requests,
-    // owner}; its answers go over the terminal's (terminal.json).
+    // The walk's fixture (tests/fixtures/visits/NAME.json): {owner, answers, actions,
+    // requests, receipts}; its answers go over the terminal's (terminal.json). In texts
+    // "{base}" stands for the fake backend's address.
     bool load(const QString &name);
     QJsonObject fixture() const { return _fixture; }
 
@@ -91,7 +92,8 @@ public:
     // One Originate at the station of this kiosk's arm when the fixture's owner is this
     // kiosk's role, none otherwise.
     QString checkArm() const;
-    // The chooser's tiles show, AppState is as a reset leaves it, and the reference lists
+    // The chooser's tiles show, AppState is as a reset leaves it (with the fixture's
+    // receipts, the last container movement's, kept), and the reference lists
     // are fetched again.
     QString checkEndState();
 
