@@ -36,6 +36,9 @@ private Q_SLOTS:
         QTest::newRow("passenger out, at the out-gate") << "passenger_out" << KioskRole::outgate;
         QTest::newRow("passenger out, at a kiosk without a gate") << "passenger_out" << KioskRole::none;
         QTest::newRow("container out, at the out-gate") << "container_out" << KioskRole::outgate;
+        QTest::newRow("yard move, new leg, at the out-gate") << "yard_move_new_leg" << KioskRole::outgate;
+        QTest::newRow("yard move, last leg, at the in-gate") << "yard_move_last_leg" << KioskRole::ingate;
+        QTest::newRow("yard move, last leg, at the out-gate") << "yard_move_last_leg" << KioskRole::outgate;
     }
 
     void walks()
@@ -50,6 +53,8 @@ private Q_SLOTS:
         QVERIFY2(requests.isEmpty(), qPrintable(requests));
         const QString arm = walk.checkArm();
         QVERIFY2(arm.isEmpty(), qPrintable(arm));
+        const QString printed = walk.checkPrinted();
+        QVERIFY2(printed.isEmpty(), qPrintable(printed));
         const QString end = walk.checkEndState();
         QVERIFY2(end.isEmpty(), qPrintable(end));
         const QString leaked = walk.gate.finish();

@@ -12,6 +12,7 @@
 #include "flow_walk.h"
 #include "loading_overlay.h"
 #include "navigation_helper.h"
+#include "pdf_service.h"
 #include "receipt_screen.h"
 #include "review_controller.h"
 #include "review_support.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QQuickItem>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -500,6 +502,25 @@ QString VisitWalk::checkArm() const
     return QString();
 }
 
+QString VisitWalk::checkPrinted() const
+{
+    if (!sink)
+        return QString();
+    const int receipts = int(_fixture.value("receipts").toArray().size());
+    if (receipts == 0)
+        return sink->jobs.isEmpty() ? QString() : QStringLiteral("a visit without receipts printed");
+    if (sink->jobs.size() != 1)
+        return QStringLiteral("%1 print jobs for one tap on Print").arg(sink->jobs.size());
+    const CapturingPrintSink::Job &job = sink->jobs.first();
+    const QString name = receipts == 1 ? PdfService::singleJobName : PdfService::combinedJobName;
+    if (job.jobName != name)
+        return QStringLiteral("the print job is \"%1\", not \"%2\"").arg(job.jobName, name);
+    // One receipt goes to the printer as the backend sent it.
+    if (receipts == 1 && job.bytes != FakeReceipts::bytes(FakeReceipts::a4))
+        return QStringLiteral("the printed file is not the receipt the backend served");
+    return QString();
+}
+
 QString VisitWalk::checkEndState()
 {
     if (!settle())
@@ -530,5 +551,16 @@ QString VisitWalk::checkEndState()
             },
             stepWaitMs))
         return QStringLiteral("the reference lists were not fetched again");
+    // Once: seven calls, each list one time, not a second run beside the first.
+    if (!settle())
+        return QStringLiteral("the kiosk did not settle after the lists");
+    QStringList lists;
+    for (const FakeRequest &r : gate.backend.requests())
+        if (isReferenceList(r))
+            lists << r.path;
+    if (lists.size() != 7 || QSet<QString>(lists.cbegin(), lists.cend()).size() != 7)
+        return QStringLiteral("the lists were fetched %1 times after the visit: %2")
+            .arg(lists.size())
+            .arg(lists.join(QLatin1Char(',')));
     return QString();
 }

@@ -92,6 +92,9 @@ public:
     // One Originate at the station of this kiosk's arm when the fixture's owner is this
     // kiosk's role, none otherwise.
     QString checkArm() const;
+    // One print job of the fixture's receipts (the document itself when there is one),
+    // none for a visit without receipts; nothing to check when printing went to CUPS.
+    QString checkPrinted() const;
     // The chooser's tiles show, AppState is as a reset leaves it (with the fixture's
     // receipts, the last container movement's, kept), and the reference lists
     // are fetched again.
