@@ -3,12 +3,16 @@
 // this kiosk's gate called once when the movement is its own and never otherwise, and the
 // kiosk back on the tiles with its state reset and the lists fetched again.
 #include "app_state.h"
+#include "cups_server.h"
 #include "fonts.h"
 #include "loading_overlay.h"
+#include "pdf_service.h"
 #include "screen_rig.h"
+#include "test_pdf.h"
 #include "translations.h"
 #include "visit_walk.h"
 
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(KioskRole)
@@ -46,6 +50,33 @@ private Q_SLOTS:
         QFETCH(QString, visit);
         QFETCH(KioskRole, role);
         VisitWalk walk(role);
+        walkAndCheck(walk, visit);
+    }
+
+    // A container visit whose receipt goes through the print command to a CUPS queue of
+    // the test's own, as at the kiosk; here at the gate that does not own the movement.
+    void containerOutPrintsThroughCups()
+    {
+        TestCupsServer cups;
+        if (cups.state() == TestCupsServer::State::Unavailable)
+            QSKIP(qPrintable(cups.why()));
+        QVERIFY2(cups.state() == TestCupsServer::State::Ready, qPrintable(cups.why()));
+        VisitWalk walk(KioskRole::ingate, true);
+        walkAndCheck(walk, QStringLiteral("container_out"));
+        if (QTest::currentTestFailed())
+            return;
+        const std::optional<TestCupsServer::Job> job = cups.waitForNextJob();
+        QVERIFY2(job, qPrintable(cups.diagnostics()));
+        QCOMPARE(job->title, PdfService::singleJobName);
+        QCOMPARE(job->media, QStringLiteral("A4"));
+        QFile printed(job->pdfPath);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QCOMPARE(TestPdf::pageSizes(printed.readAll()).size(), 1);
+    }
+
+private:
+    static void walkAndCheck(VisitWalk &walk, const QString &visit)
+    {
         QVERIFY2(walk.load(visit), qPrintable(walk.error()));
         QVERIFY2(walk.start(), qPrintable(walk.error()));
         QVERIFY2(walk.walk(), qPrintable(walk.error()));
