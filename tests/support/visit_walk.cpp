@@ -278,7 +278,7 @@ bool VisitWalk::settle(int timeoutMs)
 {
     return QTest::qWaitFor([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) &&
            FakeIdle::wait(&gate.backend, nullptr, timeoutMs) &&
-           QTest::qWaitFor([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) && h.waitForFrame();
+           QTest::qWaitFor([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) && h.waitForFrame(stepWaitMs);
 }
 
 QQuickItem *VisitWalk::visibleItem(const QString &objectName) const
@@ -289,7 +289,7 @@ QQuickItem *VisitWalk::visibleItem(const QString &objectName) const
 
 bool VisitWalk::waitFor(const QString &objectName, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return visibleItem(objectName) != nullptr; }, timeoutMs) && h.waitForFrame();
+    return QTest::qWaitFor([&] { return visibleItem(objectName) != nullptr; }, timeoutMs) && h.waitForFrame(stepWaitMs);
 }
 
 bool VisitWalk::tapItem(const QString &objectName)
@@ -305,7 +305,7 @@ bool VisitWalk::tapItem(const QString &objectName)
             stepWaitMs))
         return fail(QStringLiteral("%1 is not enabled").arg(objectName));
     scrollIntoView(item);
-    if (!h.waitForFrame())
+    if (!h.waitForFrame(stepWaitMs))
         return fail(QStringLiteral("no frame before tapping %1").arg(objectName));
     item = visibleItem(objectName);
     if (!item)
@@ -322,12 +322,12 @@ bool VisitWalk::typeInto(const QString &objectName, const QString &text)
     if (!input)
         input = field;
     scrollIntoView(input);
-    if (!h.waitForFrame() || !tap(input))
+    if (!h.waitForFrame(stepWaitMs) || !tap(input))
         return fail(QStringLiteral("could not tap %1").arg(objectName));
     if (!QTest::qWaitFor([input] { return input->hasActiveFocus(); }, 3000))
         return fail(QStringLiteral("%1 took no focus from the tap").arg(objectName));
     Typing::type(window(), text);
-    return h.waitForFrame();
+    return h.waitForFrame(stepWaitMs);
 }
 
 bool VisitWalk::pressAlert(const QJsonArray &action)
@@ -371,7 +371,7 @@ bool VisitWalk::pickFromList(const QString &text)
         return fail(QStringLiteral("no \"%1\" shows").arg(text));
     QQuickItem *item = visibleText(window()->contentItem(), text);
     scrollIntoView(item);
-    if (!h.waitForFrame())
+    if (!h.waitForFrame(stepWaitMs))
         return false;
     return tap(visibleText(window()->contentItem(), text));
 }
@@ -422,11 +422,11 @@ bool VisitWalk::run(const QJsonArray &action)
             return fail(QStringLiteral("no card reader field waits for a read"));
         Typing::type(window(), arg);
         QTest::keyClick(window(), Qt::Key_Return);
-        return h.waitForFrame();
+        return h.waitForFrame(stepWaitMs);
     }
     if (verb == QLatin1String("key")) {
         QTest::keyClick(window(), arg == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Tab);
-        return h.waitForFrame();
+        return h.waitForFrame(stepWaitMs);
     }
     if (verb == QLatin1String("tap"))
         return tapItem(arg);
