@@ -11,6 +11,7 @@
 #include "container_lookup.h"
 #include "container_outgate_review.h"
 #include "crm_modal.h"
+#include "custom_alert.h"
 #include "dialog_host.h"
 #include "dispatch_loading.h"
 #include "fake_backend.h"
@@ -26,6 +27,7 @@
 #include "qr_payload.h"
 #include "receipt_screen.h"
 #include "review_support.h"
+#include "straight_truck_plate_lookup_screen.h"
 #include "task_wait.h"
 #include "temp_folder.h"
 #include "test_pdf.h"
@@ -37,6 +39,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -446,6 +449,53 @@ private Q_SLOTS:
             QCoro::waitFor(ConfigApiService::getTerminalAccess(obj(R"({"portPass":"PP100234"})"))).toObject();
         InstallationSettings::setCurrent(kept);
         QCOMPARE(answer.value("success"), QJsonValue(false));
+    }
+
+    // The straight trucks of the sample, found by plate as the out-gate's lookup asks.
+    void straightTrucksAreFoundByPlate_data()
+    {
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("number"); // empty: not on the yard
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("seal");
+        QTest::newRow("loaded, two seals") << " bc7721 "
+                                           << "STK7721"
+                                           << "LOADED"
+                                           << "SL1, SL2";
+        QTest::newRow("empty with a seal") << "BC3308"
+                                           << "STK3308"
+                                           << "EMPTY"
+                                           << "SL9051";
+        QTest::newRow("unknown plate") << "ZZ0000"
+                                       << ""
+                                       << ""
+                                       << "";
+    }
+    void straightTrucksAreFoundByPlate()
+    {
+        QFETCH(QString, plate);
+        QFETCH(QString, number);
+        QFETCH(QString, status);
+        QFETCH(QString, seal);
+        IngateFlowState visit;
+        visit.updateEquipmentType(EquipmentType::straightTruck);
+        AppState app;
+        StraightTruckPlateLookupScreenState step(StepContext{&visit, &app, nullptr});
+        step.plateController()->setText(plate);
+        QSignalSpy found(&step, &FlowStep::found);
+        step._onSubmit();
+        QVERIFY(QTest::qWaitFor([&] { return !found.isEmpty() || CustomAlert::pendingCount() > 0; }, 10000));
+        if (number.isEmpty()) {
+            QVERIFY(found.isEmpty());
+            DialogHost::instance()->closeAll();
+            return;
+        }
+        const EquipmentData item = visit.equipmentList().value(0);
+        QCOMPARE(item.equipmentNumber, number);
+        QCOMPARE(item.licensePlate, plate.trimmed().toUpper());
+        QCOMPARE(item.equipmentStatus, status);
+        QCOMPARE(item.sealNumber, seal);
+        QVERIFY(item.isOnYard);
     }
 };
 

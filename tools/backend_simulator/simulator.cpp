@@ -89,6 +89,14 @@ const char *methodName(QHttpServerRequest::Method m)
 BackendSimulator::BackendSimulator(QJsonObject data, QString token, QObject *parent)
     : QAbstractHttpServer(parent), _data(std::move(data)), _token(std::move(token))
 {
+    // --- Straight trucks ---------------------------------------------------------------
+    // The sample keeps its straight trucks apart ("straightTrucks"); they stand on the
+    // yard like any equipment, found there by their licence plate.
+    QJsonArray yard = list("yard");
+    for (const QJsonValue &truck : list("straightTrucks"))
+        yard.append(truck);
+    _data.insert(QStringLiteral("yard"), yard);
+    // --- end of straight trucks ----------------------------------------------------------
 }
 
 bool BackendSimulator::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -10,6 +10,9 @@
 #include "passenger_vehicle_plate_lookup.h"
 #include "port_pass_lookup_screen.h"
 #include "step_kind.h"
+#include "straight_truck_ingate_screen.h"
+#include "straight_truck_outgate_screen.h"
+#include "straight_truck_plate_lookup_screen.h"
 #include "truck_number_screen.h"
 #include "vehicle_type_screen.h"
 #include "yard_move_details_screen.h"
@@ -41,4 +44,11 @@ void registerFlowSteps(StepRegistry &registry)
     registry.add<PassengerVehiclePlateLookupState>(
         StepKind::PassengerVehiclePlateLookup,
         QStringLiteral("pages/passenger_vehicle/PassengerVehiclePlateLookup.qml"));
+    registry.add<StraightTruckIngateScreenState>(
+        StepKind::StraightTruckIngate, QStringLiteral("pages/unified_flow/screens/StraightTruckDetailsScreen.qml"));
+    registry.add<StraightTruckOutgateScreenState>(
+        StepKind::StraightTruckOutgate, QStringLiteral("pages/unified_flow/screens/StraightTruckDetailsScreen.qml"));
+    registry.add<StraightTruckPlateLookupScreenState>(
+        StepKind::StraightTruckPlateLookup,
+        QStringLiteral("pages/unified_flow/screens/StraightTruckPlateLookupScreen.qml"));
 }
