@@ -2,6 +2,7 @@
 // settings' CA file, its lists read as reference entries and its lookups answer.
 #include "app_state.h"
 #include "backend_http.h"
+#include "blank_items.h"
 #include "build_settings.h"
 #include "capturing_print_sink.h"
 #include "clock.h"
@@ -32,6 +33,8 @@
 #include "temp_folder.h"
 #include "test_pdf.h"
 #include "test_tls.h"
+#include "trailer_ingate_screen.h"
+#include "trailer_outgate_screen.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -449,6 +452,47 @@ private Q_SLOTS:
             QCoro::waitFor(ConfigApiService::getTerminalAccess(obj(R"({"portPass":"PP100234"})"))).toObject();
         InstallationSettings::setCurrent(kept);
         QCOMPARE(answer.value("success"), QJsonValue(false));
+    }
+
+    // The trailer steps walk the sample: a scheduled trailer of a listed customer, one
+    // already on the yard, an unscheduled one; and out by plate, a loaded one with its seal.
+    void trailerStepsWalkTheSample()
+    {
+        AppState app;
+        const QJsonValue customers = QCoro::waitFor(ConfigApiService::getAllCustomers());
+        app.updateCustomers(CrmModal::listFromJson(customers.toArray()).value());
+        auto run = [](auto *step) -> QCoro::Task<> { co_await step->validate(0); };
+
+        IngateFlowState in;
+        in.updateEquipmentType(EquipmentType::trailer);
+        TrailerIngateScreenState ingate(StepContext{&in, &app, nullptr});
+        ingate.cards()->setText(0, TrailerIngateScreenState::NumberField, "TRL30517");
+        QCoro::waitFor(run(&ingate));
+        QVERIFY(in.equipmentList().value(0).isScheduled);
+        QCOMPARE(in.equipmentList().value(0).customerCode, QStringLiteral("WTE"));
+        QCOMPARE(ingate.cards()->text(0, TrailerIngateScreenState::CustomerField),
+                 QStringLiteral("WTE (Westcoast Timber Exports)"));
+        ingate.cards()->setText(0, TrailerIngateScreenState::NumberField, "TRL90001");
+        ingate.numberEdited(0);
+        QCoro::waitFor(run(&ingate));
+        QCOMPARE(in.equipmentList().value(0), BlankItems::unscheduled("TRAILER", "TRL90001"));
+        ingate.cards()->setText(0, TrailerIngateScreenState::NumberField, "TRL77120");
+        ingate.numberEdited(0);
+        run(&ingate);
+        QTRY_COMPARE(CustomAlert::pendingCount(), 1);
+        DialogHost::instance()->closeAll();
+        QVERIFY(!in.equipmentList().value(0).isLookedUp);
+
+        IngateFlowState out;
+        out.updateEquipmentType(EquipmentType::trailer);
+        TrailerOutgateScreenState outgate(StepContext{&out, &app, nullptr});
+        outgate.cards()->setText(0, TrailerOutgateScreenState::PlateField, "bc4410");
+        QCoro::waitFor(run(&outgate));
+        const EquipmentData found = out.equipmentList().value(0);
+        QVERIFY(found.isOnYard && found.isLoaded());
+        QCOMPARE(found.equipmentNumber, QStringLiteral("TRL77120"));
+        QCOMPARE(found.sealNumber, QStringLiteral("SL771204"));
+        QVERIFY(outgate.canProceed());
     }
 
     // The straight trucks of the sample, found by plate as the out-gate's lookup asks.

@@ -97,6 +97,25 @@ BackendSimulator::BackendSimulator(QJsonObject data, QString token, QObject *par
         yard.append(truck);
     _data.insert(QStringLiteral("yard"), yard);
     // --- end of straight trucks ----------------------------------------------------------
+    mergeSampleBlocks();
+}
+
+void BackendSimulator::mergeSampleBlocks()
+{
+    // A block of the sample named "...Samples" ({"yard": [...], "schedule": [...]}) holds
+    // the records of one kind of equipment apart; its lists join the lists of those names.
+    const QStringList keys = _data.keys();
+    for (const QString &key : keys) {
+        if (!key.endsWith(QLatin1String("Samples")) || !_data.value(key).isObject())
+            continue;
+        const QJsonObject block = _data.value(key).toObject();
+        for (auto it = block.begin(); it != block.end(); ++it) {
+            QJsonArray merged = _data.value(it.key()).toArray();
+            for (const QJsonValue &record : it.value().toArray())
+                merged.append(record);
+            _data.insert(it.key(), merged);
+        }
+    }
 }
 
 bool BackendSimulator::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)

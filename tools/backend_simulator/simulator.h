@@ -35,6 +35,7 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    void mergeSampleBlocks();
     QJsonArray list(const char *key) const { return _data.value(QLatin1String(key)).toArray(); }
     Answer terminalAccess(const QJsonObject &body) const;
     Answer validateGatePass(const QJsonObject &body);

@@ -13,6 +13,8 @@
 #include "straight_truck_ingate_screen.h"
 #include "straight_truck_outgate_screen.h"
 #include "straight_truck_plate_lookup_screen.h"
+#include "trailer_ingate_screen.h"
+#include "trailer_outgate_screen.h"
 #include "truck_number_screen.h"
 #include "vehicle_type_screen.h"
 #include "yard_move_details_screen.h"
@@ -51,4 +53,8 @@ void registerFlowSteps(StepRegistry &registry)
     registry.add<StraightTruckPlateLookupScreenState>(
         StepKind::StraightTruckPlateLookup,
         QStringLiteral("pages/unified_flow/screens/StraightTruckPlateLookupScreen.qml"));
+    registry.add<TrailerIngateScreenState>(StepKind::TrailerIngate,
+                                           QStringLiteral("pages/unified_flow/screens/TrailerIngateScreen.qml"));
+    registry.add<TrailerOutgateScreenState>(StepKind::TrailerOutgate,
+                                            QStringLiteral("pages/unified_flow/screens/TrailerOutgateScreen.qml"));
 }

@@ -81,6 +81,8 @@ FocusScope {
         id: pickList
         PickList {
             anchorItem: field.textInput
+            // A row stays a 44 px touch target where the canvas is scaled down (1280 x 720).
+            rowHeight: 56
             model: typeAhead.suggestions
             emptyText: typeAhead.showsNoSuggestions ? typeAhead.noSuggestionsText : ""
             onPicked: row => typeAhead.choose(row)

@@ -1,0 +1,229 @@
+// The trailer out-gate step.
+#include "trailer_outgate_screen.h"
+
+#include "card_key_watch.h"
+#include "config_api_service.h"
+#include "detached_task.h"
+#include "equipment_status.h"
+#include "equipment_texts.h"
+#include "loading_overlay.h"
+#include "log.h"
+#include "visit_codes.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+namespace T = TrailerOutgateTexts;
+
+QString TrailerOutgateTexts::refused(const QString &plate, const QString &reason)
+{
+    return QStringLiteral("License Plate (") + plate + QStringLiteral("): ") + reason;
+}
+
+QString TrailerOutgateTexts::notOnYard(const QString &plate)
+{
+    return QStringLiteral("No trailer found on yard with license plate (") + plate +
+           QStringLiteral("). Cannot outgate.");
+}
+
+QString TrailerOutgateTexts::failed(const QString &plate, const QString &error)
+{
+    return QStringLiteral("License Plate (") + plate + QStringLiteral(") validation failed: ") + error;
+}
+
+namespace {
+
+QString trailerCode()
+{
+    return equipmentTypeCode(EquipmentType::trailer);
+}
+
+QString kindOf(const QJsonValue &value)
+{
+    return value.isArray()    ? QStringLiteral("a list")
+           : value.isString() ? QStringLiteral("a text")
+                              : QStringLiteral("no map");
+}
+
+} // namespace
+
+TrailerOutgateScreenState::TrailerOutgateScreenState(const StepContext &context, QObject *parent)
+    : FlowStep(context, parent), _cards({QStringLiteral("plate"), QStringLiteral("seal")}, context.visit, this),
+      _guard(this, &_cards, PlateField, this), _feedback(this)
+{
+    QList<QStringList> rows;
+    if (visit())
+        for (const EquipmentData &item : visit()->equipmentList())
+            rows.append({item.licensePlate, item.sealNumber});
+    _cards.resetCards(rows);
+    connect(&_guard, &LookupGuard::busyChanged, this, &TrailerOutgateScreenState::validatingChanged);
+    if (visit())
+        connect(visit(), &IngateFlowState::changed, this, [this] {
+            syncCards();
+            setCanProceed(allFound(visit()->equipmentList()));
+        });
+    setCanProceed(visit() && allFound(visit()->equipmentList()));
+}
+
+bool TrailerOutgateScreenState::allFound(const QList<EquipmentData> &items)
+{
+    // An out-gate without a trailer has nothing to take out: it does not reach review.
+    if (items.isEmpty())
+        return false;
+    for (const EquipmentData &item : items)
+        if (!item.isOnYard || item.equipmentNumber.trimmed().isEmpty() ||
+            !EquipmentStatus::isKnown(item.equipmentStatus))
+            return false;
+    return true;
+}
+
+void TrailerOutgateScreenState::start()
+{
+    // The equipment-type step left one blank trailer; adding gives nothing for a trailer
+    // visit, and the screen offers no way to add one.
+    if (visit() && visit()->equipmentList().isEmpty())
+        visit()->addEquipment();
+}
+
+void TrailerOutgateScreenState::forward()
+{
+    if (!isShown() || !visit())
+        return;
+    // Every seal text into its item, the hidden field of an empty trailer's too.
+    for (int i = 0; i < visit()->equipmentList().size(); ++i)
+        storeSeal(i);
+    if (!allFound(visit()->equipmentList())) {
+        _feedback.toast(T::validateAll);
+        return;
+    }
+    Q_EMIT continueRequested();
+}
+
+void TrailerOutgateScreenState::validateTrailer(int index)
+{
+    runDetached("Trailer plate lookup", validate(index), lcFlow());
+}
+
+QCoro::Task<> TrailerOutgateScreenState::validate(int index)
+{
+    if (_guard.busy() || !isShown() || !visit() || index < 0 || index >= _cards.count())
+        co_return;
+    const QString plate = _cards.text(index, PlateField).trimmed();
+    if (plate.isEmpty()) {
+        _feedback.toast(T::enterPlate);
+        co_return;
+    }
+    std::optional<LookupGuard::Lookup> lookup = _guard.begin(index, plate);
+    if (!lookup)
+        co_return;
+
+    QPointer<TrailerOutgateScreenState> guard(this);
+    // A found trailer is stored even when the step went meanwhile: the visit outlives it.
+    QPointer<IngateFlowState> visitState(visit());
+    const Ticket ticket = this->ticket();
+    const CardKeyWatch watch(_cards.controller(index, PlateField), plate);
+    _feedback.busy(T::validating);
+    const QJsonObject body{{"licensePlate", plate}};
+    const QJsonValue answer = co_await ConfigApiService::findEquipmentOnYard(body);
+    if (guard)
+        _feedback.dismissBusy();
+    const bool live = guard && ticket.valid();
+    // On the card while the step is shown and the card holds the plate; once the step
+    // went, at the item's index while the card held the plate when last seen and the
+    // visit holds the item unchanged.
+    std::optional<int> at;
+    if (live)
+        at = lookup->cardRow();
+    else if (visitState && watch.keptKey())
+        at = lookup->visitIndex();
+
+    QString error;
+    std::optional<EquipmentData> item;
+    const QJsonObject reply = answer.toObject();
+    const bool success = reply.value(QStringLiteral("success")) == QJsonValue(true);
+    if (!answer.isObject()) {
+        error = QStringLiteral("the yard answer is %1, not a map").arg(kindOf(answer));
+    } else if (success) {
+        const QJsonValue data = reply.value(QStringLiteral("data"));
+        if (!data.isObject()) {
+            error = QStringLiteral("the yard record is %1, not a map").arg(kindOf(data));
+        } else {
+            Result<EquipmentData> made = EquipmentData::fromYard(data.toObject(), trailerCode());
+            if (made)
+                item = made.value().copyWith({.licensePlate = plate});
+            else
+                error = made.error();
+        }
+    }
+
+    if (!at) {
+        qCDebug(lcFlow).noquote() << "Dropped the yard lookup of plate" << plate << "- its card changed or went";
+        co_return;
+    }
+    if (item) {
+        lookup->finish();
+        // The seal field shows this trailer's seal, so no seal typed for another trailer
+        // is stored with it.
+        if (live)
+            _cards.setText(*at, SealField, item->sealNumber);
+        visitState->updateEquipmentAtIndex(*at, *item);
+        // Told even once the step went: the driver's trailer was found.
+        LoadingOverlay::instance()->showSuccess(T::found);
+        co_return;
+    }
+
+    // Failures are told only while the step is shown.
+    if (!live)
+        co_return;
+    lookup->finish();
+    QString text;
+    if (!error.isEmpty()) {
+        qCWarning(lcFlow).noquote() << "Trailer yard lookup failed:" << error;
+        text = T::failed(plate, error);
+    } else {
+        const QString reason = EquipmentTexts::firstErrorText(answer);
+        text = reason.isEmpty() ? T::notOnYard(plate) : T::refused(plate, reason);
+    }
+    co_await _feedback.alert(AlertType::error, text);
+}
+
+void TrailerOutgateScreenState::setStatus(int index, const QString &status)
+{
+    if (!visit() || index < 0 || index >= visit()->equipmentList().size() ||
+        !EquipmentStatus::choices().contains(status))
+        return;
+    if (EquipmentStatus::isEmpty(status))
+        _cards.setText(index, SealField, QString());
+    // A loaded trailer's seal text stays in its field and is stored by its next edit or
+    // by Continue.
+    visit()->updateEquipmentAtIndex(
+        index, visit()->equipmentList().at(index).copyWith({.equipmentStatus = status, .sealNumber = QString()}));
+}
+
+void TrailerOutgateScreenState::sealEdited(int index)
+{
+    storeSeal(index);
+}
+
+void TrailerOutgateScreenState::storeSeal(int index)
+{
+    if (!visit() || index < 0 || index >= visit()->equipmentList().size())
+        return;
+    const QString seal = index < _cards.count() ? _cards.text(index, SealField).trimmed() : QString();
+    const EquipmentData &item = visit()->equipmentList().at(index);
+    if (item.sealNumber != seal)
+        visit()->updateEquipmentAtIndex(index, item.copyWith({.sealNumber = seal}));
+}
+
+void TrailerOutgateScreenState::syncCards()
+{
+    if (!visit())
+        return;
+    const QList<EquipmentData> &items = visit()->equipmentList();
+    while (_cards.count() < items.size()) {
+        const EquipmentData &item = items.at(_cards.count());
+        _cards.appendCard({item.licensePlate, item.sealNumber});
+    }
+    while (_cards.count() > items.size())
+        _cards.removeCard(_cards.count() - 1);
+}
