@@ -15,6 +15,8 @@
 #include "custom_alert.h"
 #include "dialog_host.h"
 #include "dispatch_loading.h"
+#include "driver_account.h"
+#include "driver_form_screen.h"
 #include "fake_backend.h"
 #include "gate_validation_api.h"
 #include "ingate_flow_state.h"
@@ -39,6 +41,7 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
@@ -300,6 +303,53 @@ private Q_SLOTS:
         const QJsonArray moved = app.visitEquipment().value("data").toArray();
         QCOMPARE(moved.size(), 1);
         QCOMPARE(moved.at(0).toObject().value("equipmentNumber"), QJsonValue("HLXU8122408"));
+    }
+
+    // The driver form against the simulator: a new driver is registered; a typed licence
+    // of another driver's account is refused as in use, naming that account, which is
+    // updated only for the visit whose card found it.
+    void driverFormRegistersAndUpdates()
+    {
+        using Form = DriverFormScreenState;
+        AppState app;
+        app.updateMovementType("IN-GATE");
+        app.updateTerminal("DUNMARSH");
+        ManualClock clock;
+        auto submit = [&](const QJsonObject &driver, const QString &cardAccountId) {
+            auto visit = std::make_unique<IngateFlowState>();
+            if (cardAccountId.isEmpty())
+                visit->updateDriverDetailsMap(driver);
+            else
+                visit->updatePortPassLookupResult(driver, true, cardAccountId);
+            Form form(StepContext{visit.get(), &app, &clock});
+            QSignalSpy ended(&form, &Form::submissionEnded);
+            QSignalSpy continued(&form, &FlowStep::continueRequested);
+            form.submitForm();
+            if (ended.isEmpty())
+                ended.wait(10000);
+            return std::pair{continued.size() == 1, visit->driverDetails().value("driverId").toString()};
+        };
+        const QJsonObject typed{{"portPass", "PP555001"},
+                                {"firstName", "Noor"},
+                                {"lastName", "Bains"},
+                                {"driverLicenseNumber", "09876543"},
+                                {"transportationCompanyName", "Qorb Drayage"},
+                                {"transportationCompanyCode", "QORB"},
+                                {"transportationCompanyId", "301"}};
+        const auto [registered, newId] = submit(typed, QString());
+        QVERIFY(registered);
+        QVERIFY(newId.startsWith("d-"));
+
+        QJsonObject collides = typed;
+        collides.insert("driverLicenseNumber", "04512873");
+        collides.insert("portPass", "PP100234");
+        const DriverAccount::Registration refusal = DriverAccount::readRegistration(
+            QCoro::waitFor(ConfigApiService::registerDriver(collides)), Form::registrationRefusedText);
+        QCOMPARE(refusal.kind, DriverAccount::Registration::Kind::Refused);
+        QVERIFY(refusal.refusalText.toLower().contains("in use"));
+        QCOMPARE(refusal.existingId, std::optional<QString>("d-1001"));
+        QCOMPARE(submit(collides, QString()), std::pair(false, QString()));
+        QCOMPARE(submit(collides, QString("d-1001")), std::pair(true, QString("d-1001")));
     }
 
     // What the review pages send: a registration, and a record that is added, found by its

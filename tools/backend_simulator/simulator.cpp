@@ -268,12 +268,21 @@ BackendSimulator::Answer BackendSimulator::validateGatePass(const QJsonObject &b
 
 BackendSimulator::Answer BackendSimulator::registerDriver(const QJsonObject &body)
 {
-    const QJsonObject existing =
+    // --- Driver form: a registration colliding with an existing account -------------
+    // As the backend refuses it: a text saying what is in use, and the account holding it.
+    const QJsonObject byLicence =
         find(list("drivers"), {"driverLicenseNumber"}, body.value("driverLicenseNumber").toString());
-    if (!existing.isEmpty())
-        return {409, QJsonObject{{"success", false},
-                                 {"messages", "A driver with this licence number already exists."},
+    const QString portPassNumber = body.value("portPassNumber").toString();
+    const QJsonObject byCard =
+        portPassNumber.isEmpty() ? QJsonObject() : find(list("drivers"), {"portPassNumber"}, portPassNumber);
+    if (!byLicence.isEmpty() || !byCard.isEmpty()) {
+        const QJsonObject existing = byLicence.isEmpty() ? byCard : byLicence;
+        return {400, QJsonObject{{"success", false},
+                                 {"messages", byLicence.isEmpty() ? "Port pass number is already in use."
+                                                                  : "Driver license number is already in use."},
                                  {"data", QJsonObject{{"userId", existing.value("id")}}}}};
+    }
+    // --- end of the driver form's block -----------------------------------------------
     const QString id = QStringLiteral("d-%1").arg(_nextDriver++);
     QJsonArray drivers = list("drivers");
     drivers.append(QJsonObject{{"id", id},

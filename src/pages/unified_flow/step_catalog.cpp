@@ -6,6 +6,7 @@
 #include "container_ingate_screen.h"
 #include "container_outgate_screen.h"
 #include "driver_details_screen.h"
+#include "driver_form_screen.h"
 #include "equipment_type_screen.h"
 #include "passenger_vehicle_plate_lookup.h"
 #include "port_pass_lookup_screen.h"
@@ -27,6 +28,8 @@ void registerFlowSteps(StepRegistry &registry)
                                            QStringLiteral("pages/unified_flow/screens/EquipmentTypeScreen.qml"));
     registry.add<DriverDetailsScreenState>(StepKind::DriverDetails,
                                            QStringLiteral("pages/unified_flow/screens/DriverDetailsScreen.qml"));
+    registry.add<DriverFormScreenState>(StepKind::DriverForm,
+                                        QStringLiteral("pages/unified_flow/screens/DriverFormScreen.qml"));
     registry.add<ChassisNumberScreenState>(StepKind::ChassisNumber,
                                            QStringLiteral("pages/unified_flow/screens/ChassisNumberScreen.qml"));
     registry.add<BobtailIngateScreenState>(StepKind::BobtailIngate,

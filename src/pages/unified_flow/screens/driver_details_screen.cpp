@@ -3,6 +3,7 @@
 
 #include "ingate_flow_state.h"
 #include "loading_overlay.h"
+#include "transportation_company_field.h"
 
 DriverDetailsScreenState::DriverDetailsScreenState(const StepContext &context, QObject *parent)
     : FlowStep(context, parent),
@@ -47,12 +48,10 @@ int DriverDetailsScreenState::underlineWidth() const
 
 CrmModal DriverDetailsScreenState::fallbackCompany(const QList<CrmModal> &companies)
 {
-    for (const CrmModal &c : companies)
-        if (c.companyCode.toUpper() == QLatin1String("MISC"))
-            return c;
-    if (!companies.isEmpty())
-        return companies.first();
-    return CrmModal{.value = 0, .companyName = QString(), .companyCode = QStringLiteral("MISC")};
+    // The shared rule, with this form's value 0 for an empty list.
+    if (const std::optional<CrmModal> misc = TransportationCompany::miscCompany(companies))
+        return *misc;
+    return CrmModal{.value = 0, .companyName = QString(), .companyCode = TransportationCompany::miscCode};
 }
 
 void DriverDetailsScreenState::refresh()
