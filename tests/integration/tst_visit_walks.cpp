@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <ctime>
 
 Q_DECLARE_METATYPE(KioskRole)
 
@@ -24,6 +25,9 @@ class TestVisitWalks : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The driver form sends the kiosk's local time: the walks' fixtures are in UTC.
+        qputenv("TZ", "UTC");
+        tzset();
         Fonts::install();
         QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
     }

@@ -154,7 +154,8 @@ VisitWalkPeers::VisitWalkPeers(KioskRole role)
     position.set(FakePosition::at(dunmarshLatitude, dunmarshLongitude));
     ChooseServiceState::setClock(&chooserClock);
     ReceiptScreenState::setClock(&receiptClock);
-    ReviewController::setClock(&reviewClock);
+    ReviewController::setClock(&instantClock);
+    FlowControllerState::setDefaultClock(&instantClock);
     AfterAcceptance::setReceiptWaitForTests(1);
     LoadingOverlay::instance()->setToastDuration(50);
 }
@@ -162,6 +163,7 @@ VisitWalkPeers::VisitWalkPeers(KioskRole role)
 VisitWalkPeers::~VisitWalkPeers()
 {
     AfterAcceptance::setReceiptWaitForTests(0);
+    FlowControllerState::setDefaultClock(nullptr);
     ReviewController::setClock(nullptr);
     ReceiptScreenState::setClock(nullptr);
     ChooseServiceState::setClock(nullptr);
@@ -449,15 +451,20 @@ bool VisitWalk::run(const QJsonArray &action)
 
 QJsonArray VisitWalk::movementRequests() const
 {
+    // The driver form starts the dispatch load without awaiting it, beside its own calls:
+    // where it arrives among them is chance, so it is listed after the rest.
     QJsonArray out;
+    QJsonArray detached;
     for (const FakeRequest &r : gate.backend.requests()) {
         if (isReferenceList(r) || isReceiptDocument(r))
             continue;
         QJsonObject entry{{"method", QString::fromLatin1(r.method)}, {"path", r.path}};
         if (!r.body.isEmpty())
             entry.insert("body", r.json());
-        out.append(entry);
+        (r.path == QLatin1String("Dispatch/GetDispatch") ? detached : out).append(entry);
     }
+    for (const QJsonValue &entry : detached)
+        out.append(entry);
     return out;
 }
 
