@@ -161,9 +161,8 @@ Item {
         objectName: "reprintPlace"
         anchors.fill: parent
         active: chooserState.view === ChooseServiceState.Reprint
-        sourceComponent: PagePlaceholder {
-            title: "Print Receipts"
-            actions: [{ text: "Back", action: () => chooserState._hidePrintReceipts() }]
+        sourceComponent: PrintReceiptsByEquipment {
+            onBack: () => chooserState._hidePrintReceipts()
         }
     }
 

@@ -15,7 +15,8 @@ Item {
     // The row shown as chosen; -1 for none.
     property int currentIndex: -1
     property real maxHeight: 400
-    property real rowHeight: 52
+    // 56 canvas pixels stay a 44 px touch target at the smallest window (1280 x 720).
+    property real rowHeight: 56
     property real minWidth: 0
     // Shown, and not choosable, while the model has no rows; empty: nothing.
     property string emptyText: ""

@@ -74,7 +74,7 @@ Row {
             model: pill.options
             currentIndex: pill.options.indexOf(pill.value)
             minWidth: 180
-            rowHeight: 44
+            rowHeight: 56
             onPicked: row => pill.choose(row)
             onDismissed: pill.closeOptions()
         }

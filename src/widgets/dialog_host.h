@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QCoroTask>
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
-#include <QCoroTask>
-#include <qqmlintegration.h>
 #include <QtQml/qqml.h>
+#include <qqmlintegration.h>
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -23,8 +23,9 @@ class DialogHost : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    // Layers from bottom to top.
-    enum Layer { DialogLayer = 100, PickListLayer = 200, PinLayer = 300, NoticeLayer = 400 };
+    // Layers from bottom to top. A page layer covers the whole frame, top bar included,
+    // with a page of its own (the reprint's receipt page); dialogs open above it.
+    enum Layer { PageLayer = 50, DialogLayer = 100, PickListLayer = 200, PinLayer = 300, NoticeLayer = 400 };
     Q_ENUM(Layer)
 
     enum Role { IdRole = Qt::UserRole + 1, SourceRole, ComponentRole, PropertiesRole, LayerRole };
@@ -46,8 +47,7 @@ public:
                                   int layer = DialogLayer);
     // Opens a layer that leaves the keyboard focus where it is, and gives none back when
     // it closes: a pick list under a field that the driver goes on typing into.
-    Q_INVOKABLE int openBeside(QQmlComponent *component, const QVariantMap &properties = {},
-                               int layer = PickListLayer);
+    Q_INVOKABLE int openBeside(QQmlComponent *component, const QVariantMap &properties = {}, int layer = PickListLayer);
     // Closes a layer with its answer. Closing an id that is not open does nothing.
     Q_INVOKABLE void close(int id, const QVariant &result = QVariant());
     Q_INVOKABLE void closeAll();

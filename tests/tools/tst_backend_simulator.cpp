@@ -27,6 +27,7 @@
 #include "pdf_service.h"
 #include "port_pass_lookup_screen.h"
 #include "portpass_lookup_api.h"
+#include "print_receipts_by_equipment.h"
 #include "qr_payload.h"
 #include "receipt_screen.h"
 #include "review_support.h"
@@ -45,6 +46,8 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -490,6 +493,51 @@ private Q_SLOTS:
         QCOMPARE(state.receiptPdfUrls().size(), 2);
         QCOMPARE(gate.calls.size(), 2);
         AfterAcceptance::setReceiptWaitForTests(0);
+    }
+
+    // Reprint by equipment number: the numbers it knows (sample and recorded in this run)
+    // come with their receipts, in order and repeats kept, the rest without; the reprint
+    // screen opens the receipt page with those, and they download as real PDFs.
+    void reprintFindsTheReceiptsItKnows()
+    {
+        TempFolderScope tmp;
+        const QJsonObject ingate = QCoro::waitFor(ConfigApiService::multipleEquipmentIngateV2(obj(
+                                                      R"({"loadedContainerList":[{"equipmentNumber":"TGHU7654321"}],
+                                                          "toLocation":"DUNMARSH"})")))
+                                       .toObject();
+        QCOMPARE(ingate.value("success"), QJsonValue(true));
+
+        QQmlEngine engine;
+        QQmlComponent page(&engine);
+        page.setData("import QtQuick\nItem {}", QUrl());
+        PrintReceiptsByEquipmentState reprint;
+        reprint.setReceiptPage(&page);
+        for (const char *n : {"tghu7654321", "ZZZU0000000", "TRL58821", "HLXU4402150", "CSLU6004135"}) {
+            reprint.equipmentController()->setText(QString::fromLatin1(n));
+            reprint._addEquipmentNumber();
+        }
+        QCoro::waitFor(reprint.printReceipts());
+        const QString base = BackendHttp::baseUrl().toString() + QStringLiteral("Receipts/");
+        QCOMPARE(reprint.receiptUrls(), QStringList({base + "TGHU7654321.pdf", base + "TRL58821.pdf",
+                                                     base + "HLXU4402150.pdf", base + "CSLU6004135.pdf"}));
+        QVERIFY(DialogHost::instance()->isOpen(reprint.receiptLayerId()));
+        const Result<QString> saved = waitForValue(PdfService::downloadPdf(reprint.receiptUrls().first()));
+        QVERIFY2(saved, qPrintable(saved.error()));
+        QFile file(*saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(TestPdf::pageSizes(file.readAll()).size(), 1);
+
+        // The bare list in, one item per number; a body that is no list is refused.
+        const QJsonObject answer = QCoro::waitFor(ConfigApiService::getEquipmentReceiptByEquipmentNumber(
+                                                      QJsonArray{"MRDU3312079", "NOPE1", "mrdu3312079"}))
+                                       .toObject();
+        const QJsonArray items = answer.value("data").toArray();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(0).toObject().value("receiptUrl").toString(), base + "MRDU3312079.pdf");
+        QVERIFY(!items.at(1).toObject().contains("receiptUrl"));
+        QCOMPARE(items.at(2).toObject().value("receiptUrl").toString(), base + "MRDU3312079.pdf");
+        reprint._receiptPageCompleted();
+        QCOMPARE(DialogHost::instance()->count(), 0);
     }
 
     void aWrongCredentialIsRefused()

@@ -169,6 +169,9 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
                                                   const QJsonValue &body)
 {
     const QJsonObject o = body.toObject();
+    // Reprint by equipment number (its answer is at the end of this file).
+    if (method == QLatin1String("POST") && path == QLatin1String("Equipment/GetEquipmentReceiptByEquipmentNumber"))
+        return receiptsByNumber(body);
     if (method == QLatin1String("GET")) {
         if (path == QLatin1String("CRMCompany/GetAllCompanyRolesSelect/customer"))
             return {200, list("customers")};
@@ -621,3 +624,30 @@ BackendSimulator::Answer BackendSimulator::receipts(const QJsonObject &body) con
     }
     return {200, ok(out)};
 }
+
+// --- Reprint by equipment number ---------------------------------------------------------
+// The body is the bare list of numbers. Each number gets one item in order, repeats
+// included: a number the simulator knows (on the sample's yard, schedule or turnarounds,
+// or recorded by a movement of this run) with the URL of its receipt, any other without
+// one, as the backend answers for equipment that has no receipt.
+BackendSimulator::Answer BackendSimulator::receiptsByNumber(const QJsonValue &body) const
+{
+    if (!body.isArray())
+        return {400, failure(QStringLiteral("The body must be a list of equipment numbers."))};
+    const QStringList keys{"equipmentNumber", "containerNumber", "trailerNumber"};
+    const QList<QString> recorded = _receiptNumbers.values();
+    QJsonArray out;
+    for (const QJsonValue &v : body.toArray()) {
+        const QString number = v.toString().trimmed().toUpper();
+        QJsonObject item{{"equipmentNumber", number}};
+        const bool known =
+            !number.isEmpty() &&
+            (recorded.contains(number) || !find(list("yard"), keys, number).isEmpty() ||
+             !find(list("schedule"), keys, number).isEmpty() || !find(list("turnarounds"), keys, number).isEmpty());
+        if (known)
+            item.insert("receiptUrl", _baseUrl + QStringLiteral("Receipts/") + number + QStringLiteral(".pdf"));
+        out.append(item);
+    }
+    return {200, ok(out)};
+}
+// --- end of reprint by equipment number ----------------------------------------------------

@@ -54,6 +54,8 @@ private:
     Answer outgate(const QJsonObject &body);
     Answer yardMove(const QJsonObject &body);
     Answer receipts(const QJsonObject &body) const;
+    // Reprint by equipment number: the receipts of the numbers it knows.
+    Answer receiptsByNumber(const QJsonValue &body) const;
     // The yard record of a number and its place in the list; -1 when it is not on the yard.
     qsizetype yardIndex(const QString &number) const;
     // An item of a movement answer; the container's id is remembered for its receipt.
