@@ -82,6 +82,36 @@ Item {
             onPrevious: () => nav.previous()
         }
     }
+    property Component pageTrailerIngateReview: Component {
+        TrailerIngateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+    property Component pageTrailerOutgateReview: Component {
+        TrailerOutgateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+    property Component pageTruckIngateReview: Component {
+        TruckIngateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+    property Component pageTruckOutgateReview: Component {
+        TruckOutgateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+    property Component pageStraightTruckIngateReview: Component {
+        StraightTruckIngateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
+    property Component pageStraightTruckOutgateReview: Component {
+        StraightTruckOutgateReview {
+            onPrevious: () => nav.previous()
+        }
+    }
 
     // The router's own action, not a closure: it still runs once the page that calls it
     // has been taken away by the reset that ends it.

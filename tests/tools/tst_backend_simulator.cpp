@@ -9,8 +9,10 @@
 #include "config_api_service.h"
 #include "config_modal.h"
 #include "container_ingate_review.h"
+#include "container_ingate_screen.h"
 #include "container_lookup.h"
 #include "container_outgate_review.h"
+#include "container_submission_validator.h"
 #include "crm_modal.h"
 #include "custom_alert.h"
 #include "dialog_host.h"
@@ -31,18 +33,21 @@
 #include "qr_payload.h"
 #include "receipt_screen.h"
 #include "review_support.h"
+#include "straight_truck_ingate_review.h"
+#include "straight_truck_outgate_review.h"
 #include "straight_truck_plate_lookup_screen.h"
 #include "task_wait.h"
 #include "temp_folder.h"
 #include "test_pdf.h"
 #include "test_tls.h"
+#include "trailer_ingate_review.h"
 #include "trailer_ingate_screen.h"
+#include "trailer_outgate_review.h"
 #include "trailer_outgate_screen.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QJsonArray>
-#include <QSignalSpy>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
@@ -183,6 +188,73 @@ private Q_SLOTS:
             QVERIFY2(Json::isPresent(answer, "data"), Json::serialize(answer).constData());
         else
             QVERIFY2(!answer.value("errors").toArray().isEmpty(), Json::serialize(answer).constData());
+    }
+
+    // The references of each line in the shape the container card reads.
+    void releaseReferencesPerLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("labels"); // as the card shows them
+        QTest::newRow("MRD") << "MRD"
+                             << QStringList{"REL-MRD-0012 (DUNMARSH)", "REL-MRD-0019 (PELLORY)", "REL-MRD-0033 (DUN)",
+                                            "REL-MRD-0040"};
+        QTest::newRow("HLX") << "HLX" << QStringList{"REL-HLX-4410 (DUNMARSH)", "REL-HLX-4477 (PEL)"};
+        QTest::newRow("a line without references") << "OSP" << QStringList{};
+        QTest::newRow("a rail road") << "NPR" << QStringList{};
+    }
+    void releaseReferencesPerLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, labels);
+        const QJsonValue answer = QCoro::waitFor(ConfigApiService::getMovementReferences(line));
+        const std::optional<QJsonArray> list = ContainerSubmissionValidator::referenceList(answer);
+        QVERIFY2(list, Json::serialize(answer).constData());
+        QStringList shown;
+        for (const QJsonValue &v : *list) {
+            const QJsonObject entry = v.toObject();
+            QVERIFY(!entry.contains("SSLineCode"));
+            QVERIFY(entry.value("containerSizes").isArray());
+            shown.append(ContainerIngateScreenState::referenceLabel(entry));
+        }
+        QCOMPARE(shown, labels);
+    }
+
+    // The container card walks the sample: a scheduled EMPTY container, its line picked,
+    // a reference of the line picked, and Continue passes the check against the sample.
+    void theContainerCardWalksTheSample()
+    {
+        AppState app;
+        const auto lines = CrmModal::listFromJson(QCoro::waitFor(ConfigApiService::getAllSteamshipLines()).toArray());
+        const auto terminals =
+            CrmModal::listFromJson(QCoro::waitFor(ConfigApiService::getAllContainerTerminals()).toArray());
+        const auto sizes = ConfigModal::listFromJson(QCoro::waitFor(ConfigApiService::getContainerSizes()).toArray());
+        QVERIFY(lines && terminals && sizes);
+        app.updateSteamshipLines(*lines);
+        app.updateContainerTerminals(*terminals);
+        app.updateContainerSizes(*sizes);
+        IngateFlowState visit;
+        visit.updateEquipmentType(EquipmentType::container);
+        ContainerIngateScreenState step(StepContext{&visit, &app, nullptr});
+        step.start();
+        QSignalSpy moves(&step, &FlowStep::continueRequested);
+
+        step.cards()->setText(0, ContainerIngateScreenState::NumberField, "CSLU6004135");
+        QCoro::waitFor(step.validate(0));
+        QVERIFY(visit.equipmentList().at(0).isLookedUp);
+        QVERIFY(visit.equipmentList().at(0).isEmpty());
+        QCoro::waitFor(step.selectLine(0, "CSL"));
+        const QList<Suggestion> references = step.referenceSuggestions(0, "");
+        QCOMPARE(references.size(), 1);
+        step.pickReference(0, references.first().label);
+        const EquipmentData item = visit.equipmentList().at(0);
+        QCOMPARE(item.referenceNumber, QStringLiteral("REL-CSL-0901"));
+        QCOMPARE(item.equipmentSize, QStringLiteral("40HC"));
+        QCOMPARE(item.fromLocation, QStringLiteral("TAMSEL"));
+        step.cards()->setText(0, ContainerIngateScreenState::MaxWeightField, "30480");
+        step.cards()->setText(0, ContainerIngateScreenState::TareField, "3900");
+        QCoro::waitFor(step.validateAndContinue());
+        QTRY_COMPARE(moves.size(), 1);
+        QCOMPARE(DialogHost::instance()->rowCount(), 0);
     }
 
     // The container step's chain walks the sample: on the yard, a turnaround, scheduled,
@@ -538,6 +610,95 @@ private Q_SLOTS:
         QCOMPARE(items.at(2).toObject().value("receiptUrl").toString(), base + "MRDU3312079.pdf");
         reprint._receiptPageCompleted();
         QCOMPARE(DialogHost::instance()->count(), 0);
+    }
+
+    // A trailer and a straight truck come in and leave again as the pages send them: each
+    // in-gate puts it on the yard (a second one is refused), each out-gate takes it off (a
+    // second one is refused); the straight truck's place is read from the query, "&" and
+    // blank included. The sample's own equipment stays as it was.
+    void trailerAndStraightTruckMovementsWalkTheYard()
+    {
+        GateRecorder gate;
+        const auto alertAfter = [](ReviewController &page) {
+            page.confirm();
+            const bool ended = QTest::qWaitFor([&] { return !page.busy(); }, 10000);
+            const ReviewAlerts::Shown shown = ReviewAlerts::top();
+            DialogHost::instance()->closeAll();
+            return ended ? shown.message : QStringLiteral("<still running>");
+        };
+        const auto yardByPlate = [](const char *plate) {
+            return QCoro::waitFor(ConfigApiService::findEquipmentOnYard(QJsonObject{{"licensePlate", plate}}))
+                .toObject();
+        };
+        // The visit with its equipment row changed.
+        const auto withRow = [](QJsonObject visit, const QJsonObject &set) {
+            QJsonObject equipment = visit.value("equipment").toObject();
+            QJsonObject row = equipment.value("data").toArray().first().toObject();
+            for (auto it = set.constBegin(); it != set.constEnd(); ++it)
+                row.insert(it.key(), it.value());
+            equipment.insert("data", QJsonArray{row});
+            visit.insert("equipment", equipment);
+            return visit;
+        };
+        // The alerts of a first and a second confirm, each on a new page.
+        const auto twice = [&](auto makePage) {
+            auto page = makePage();
+            const QString first = alertAfter(*page);
+            auto again = makePage();
+            return QStringList{first, alertAfter(*again)};
+        };
+        AppState state;
+        const QJsonObject trailer{{"trailerNumber", "TRL7000"}, {"licensePlate", "SIM7000"}};
+
+        ReviewFixtures::apply(state, withRow(ReviewFixtures::withDriver(ReviewFixtures::visit("trailerIngate"),
+                                                                        {{"driverLicenseNumber", "SIM-T-5521"}}),
+                                             trailer));
+        const auto trailerIn = [&] {
+            auto p = std::make_unique<TrailerIngateReviewState>();
+            p->setAppState(&state);
+            return p;
+        };
+        QCOMPARE(twice(trailerIn),
+                 (QStringList{"Trailer TRL7000 Ingated Successfully!", "TRL7000 is already on the yard."}));
+        QCOMPARE(yardByPlate("SIM7000").value("data").toObject().value("trailerNumber"), QJsonValue("TRL7000"));
+        state.resetState();
+        ReviewFixtures::apply(state, withRow(ReviewFixtures::visit("trailerOutgate"), trailer));
+        const auto trailerOut = [&] {
+            auto p = std::make_unique<TrailerOutgateReviewState>();
+            p->setAppState(&state);
+            return p;
+        };
+        QCOMPARE(twice(trailerOut),
+                 (QStringList{"Trailer TRL7000 Outgated Successfully!", "TRL7000 is not on the yard."}));
+        QCOMPARE(yardByPlate("SIM7000").value("success"), QJsonValue(false));
+
+        state.resetState();
+        QJsonObject visit = ReviewFixtures::visit("straightTruckIngate");
+        visit.insert("terminal", "Dun marsh&");
+        ReviewFixtures::apply(state, ReviewFixtures::withDriver(visit, {{"driverLicenseNumber", "SIM-S-0900"},
+                                                                        {"portPass", "SIM-PP-0900"},
+                                                                        {"portPassNumber", "SIM-PP-0900"}}));
+        const auto straightIn = [&] {
+            auto p = std::make_unique<StraightTruckIngateReviewState>();
+            p->setAppState(&state);
+            return p;
+        };
+        QCOMPARE(twice(straightIn),
+                 (QStringList{"Straight Truck ST900 has been successfully ingated!", "ST900 is already on the yard."}));
+        const QJsonObject onYard = yardByPlate("BC7781").value("data").toObject();
+        QCOMPARE(onYard.value("equipmentNumber"), QJsonValue("ST900"));
+        QCOMPARE(onYard.value("lastYardLocation"), QJsonValue("DUN MARSH&"));
+        state.resetState();
+        ReviewFixtures::apply(state, "straightTruckOutgate");
+        const auto straightOut = [&] {
+            auto p = std::make_unique<StraightTruckOutgateReviewState>();
+            p->setAppState(&state);
+            return p;
+        };
+        QCOMPARE(twice(straightOut),
+                 (QStringList{"Straight Truck ST900 has been successfully outgated!", "ST900 is not on the yard."}));
+        QCOMPARE(yardByPlate("BC7781").value("success"), QJsonValue(false));
+        QCOMPARE(gate.calls.size(), 4);
     }
 
     void aWrongCredentialIsRefused()

@@ -147,7 +147,7 @@ bool BackendSimulator::handleRequest(const QHttpServerRequest &request, QTcpSock
         const QJsonValue body = doc.isObject()  ? QJsonValue(doc.object())
                                 : doc.isArray() ? QJsonValue(doc.array())
                                                 : QJsonValue();
-        a = answer(method, path, request.query().toString(QUrl::FullyDecoded), body);
+        a = answer(method, path, request.query().toString(QUrl::FullyEncoded), body);
     }
     // One line per request; bodies are never printed (a registration holds a password).
     QTextStream(stdout) << method << ' ' << path << " -> " << a.status << Qt::endl;
@@ -172,6 +172,9 @@ BackendSimulator::Answer BackendSimulator::answer(const QString &method, const Q
     // Reprint by equipment number (its answer is at the end of this file).
     if (method == QLatin1String("POST") && path == QLatin1String("Equipment/GetEquipmentReceiptByEquipmentNumber"))
         return receiptsByNumber(body);
+    if (method == QLatin1String("POST"))
+        if (const std::optional<Answer> a = trailerOrStraightTruck(path, QUrlQuery(query), o))
+            return *a;
     if (method == QLatin1String("GET")) {
         if (path == QLatin1String("CRMCompany/GetAllCompanyRolesSelect/customer"))
             return {200, list("customers")};
@@ -379,14 +382,24 @@ BackendSimulator::Answer BackendSimulator::onSchedule(const QJsonArray &body) co
     return {200, ok(found)};
 }
 
+// ---- Release references of a shipping line (the container in-gate card) ----
+// The sample's "references" name their line in "SSLineCode"; the answer lists the line's
+// entries without it: referenceNumber, releaseTerminal (absent in some, a terminal code
+// in others), releaseType and containerSizes. A line without entries (OSP, the rail
+// roads) gets a successful empty list.
 BackendSimulator::Answer BackendSimulator::references(const QJsonObject &body) const
 {
     QJsonArray out;
-    for (const QJsonValue &v : list("references"))
-        if (sameText(v.toObject().value("SSLineCode"), body.value("SSLineCode").toString()))
-            out.append(v);
+    for (const QJsonValue &v : list("references")) {
+        QJsonObject entry = v.toObject();
+        if (!sameText(entry.value("SSLineCode"), body.value("SSLineCode").toString()))
+            continue;
+        entry.remove("SSLineCode");
+        out.append(entry);
+    }
     return {200, ok(out)};
 }
+// ---- end of the release references ----
 
 BackendSimulator::Answer BackendSimulator::miscByPlate(const QJsonObject &body) const
 {
@@ -651,3 +664,125 @@ BackendSimulator::Answer BackendSimulator::receiptsByNumber(const QJsonValue &bo
     return {200, ok(out)};
 }
 // --- end of reprint by equipment number ----------------------------------------------------
+
+// ---- Trailers and straight trucks --------------------------------------------------------
+// A trailer's movement comes on the container endpoints with a "trailer" block; a straight
+// truck has endpoints of its own with the time and the place in the query. Each goes onto
+// the yard when it comes in (a second in-gate is refused) and off when it goes out.
+
+namespace {
+QString upperText(const QJsonValue &v)
+{
+    return v.toString().trimmed().toUpper();
+}
+
+// The query value of key, decoded; empty when absent.
+QString queryText(const QUrlQuery &query, const char *key)
+{
+    return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded).trimmed();
+}
+} // namespace
+
+std::optional<BackendSimulator::Answer>
+BackendSimulator::trailerOrStraightTruck(const QString &path, const QUrlQuery &query, const QJsonObject &body)
+{
+    const bool trailer = body.value("trailer").isObject();
+    if (trailer && path == QLatin1String("Ingate/IngateMultipleEquipment"))
+        return trailerIngate(body);
+    if (trailer && path == QLatin1String("Outgate/OutgateMultipleEquipment"))
+        return trailerOutgate(body);
+    if (path == QLatin1String("Ingate/IngateStraightTruck"))
+        return straightTruckIngate(query, body);
+    if (path == QLatin1String("Outgate/OutgateStraightTruck"))
+        return straightTruckOutgate(query, body);
+    return std::nullopt;
+}
+
+BackendSimulator::Answer BackendSimulator::trailerIngate(const QJsonObject &body)
+{
+    const QJsonObject trailer = body.value("trailer").toObject();
+    const QString number = upperText(trailer.value("equipmentNumber"));
+    if (number.isEmpty())
+        return refused(QStringLiteral("No trailer to in-gate."));
+    if (yardIndex(number) >= 0)
+        return refused(QStringLiteral("%1 is already on the yard.").arg(number));
+    const QString to = body.value("toLocation").toString();
+    const QJsonValue id = _nextEquipment++;
+    QJsonArray yard = list("yard");
+    yard.append(QJsonObject{{"equipmentId", id},
+                            {"equipmentNumber", number},
+                            {"trailerNumber", number},
+                            {"equipmentType", "TRAILER"},
+                            {"licensePlate", upperText(trailer.value("licensePlate"))},
+                            {"equipmentStatus", trailer.value("isLoaded").toBool() ? "LOADED" : "EMPTY"},
+                            {"lastCustomer", trailer.value("customerName")},
+                            {"lastReferenceNumber", trailer.value("referenceNumber")},
+                            {"currentSealNumber", ""},
+                            {"lastYardLocation", to},
+                            {"fromLocation", to}});
+    _data.insert("yard", yard);
+    return accepted(QJsonArray{recorded(QStringLiteral("TRAILER"), id, number)}, QStringLiteral("Trailer in-gated."));
+}
+
+BackendSimulator::Answer BackendSimulator::trailerOutgate(const QJsonObject &body)
+{
+    const QString number = upperText(body.value("trailer").toObject().value("equipmentNumber"));
+    const qsizetype i = number.isEmpty() ? -1 : yardIndex(number);
+    if (i < 0)
+        return refused(QStringLiteral("%1 is not on the yard.").arg(number.isEmpty() ? "The trailer" : number));
+    QJsonArray yard = list("yard");
+    const QJsonValue id = yard.at(i).toObject().value("equipmentId");
+    yard.removeAt(i);
+    _data.insert("yard", yard);
+    return accepted(QJsonArray{recorded(QStringLiteral("TRAILER"), id, number)}, QStringLiteral("Trailer out-gated."));
+}
+
+BackendSimulator::Answer BackendSimulator::straightTruckIngate(const QUrlQuery &query, const QJsonObject &body)
+{
+    if (queryText(query, "movementDate").isEmpty())
+        return {400, failure(QStringLiteral("movementDate is required."))};
+    const QString number = upperText(body.value("equipmentNumber"));
+    if (number.isEmpty())
+        return refused(QStringLiteral("No straight truck to in-gate."));
+    if (yardIndex(number) >= 0)
+        return refused(QStringLiteral("%1 is already on the yard.").arg(number));
+    const QString to = queryText(query, "toLocation");
+    const QJsonValue id = _nextEquipment++;
+    QJsonArray yard = list("yard");
+    yard.append(QJsonObject{{"equipmentId", id},
+                            {"equipmentNumber", number},
+                            {"equipmentType", "STRAIGHT_TRUCK"},
+                            {"licensePlate", upperText(body.value("licensePlate"))},
+                            {"equipmentStatus", body.value("equipmentStatus")},
+                            {"lastCustomer", body.value("customerCode")},
+                            {"lastReferenceNumber", body.value("referenceNumber")},
+                            {"currentSealNumber", ""},
+                            {"lastYardLocation", to},
+                            {"fromLocation", to}});
+    _data.insert("yard", yard);
+    const QJsonObject item = recorded(QStringLiteral("STRAIGHT_TRUCK"), id, number);
+    return {200, QJsonObject{{"success", true},
+                             {"data", item},
+                             {"errors", QJsonArray()},
+                             {"messages", QJsonArray{QStringLiteral("Straight truck in-gated at %1.").arg(to)}}}};
+}
+
+BackendSimulator::Answer BackendSimulator::straightTruckOutgate(const QUrlQuery &query, const QJsonObject &body)
+{
+    if (queryText(query, "movementDate").isEmpty())
+        return {400, failure(QStringLiteral("movementDate is required."))};
+    const QString number = upperText(body.value("equipmentNumber"));
+    const qsizetype i = number.isEmpty() ? -1 : yardIndex(number);
+    if (i < 0)
+        return refused(QStringLiteral("%1 is not on the yard.").arg(number.isEmpty() ? "The straight truck" : number));
+    QJsonArray yard = list("yard");
+    const QJsonValue id = yard.at(i).toObject().value("equipmentId");
+    yard.removeAt(i);
+    _data.insert("yard", yard);
+    const QJsonObject item = recorded(QStringLiteral("STRAIGHT_TRUCK"), id, number);
+    return {200, QJsonObject{{"success", true},
+                             {"data", item},
+                             {"errors", QJsonArray()},
+                             {"messages", QJsonArray{QStringLiteral("Straight truck out-gated from %1.")
+                                                         .arg(queryText(query, "fromLocation"))}}}};
+}

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrlQuery>
+#include <optional>
 
 class QHttpServerRequest;
 
@@ -25,6 +27,7 @@ public:
         QJsonValue body;
     };
     // The answer to one request; public so the routing can be read in one place.
+    // query is the request's query as sent (percent-encoded), so a value may hold "&".
     Answer answer(const QString &method, const QString &path, const QString &query, const QJsonValue &body);
     // The address the simulator is reached at ("https://127.0.0.1:port/"): receipt URLs
     // point there.
@@ -56,6 +59,14 @@ private:
     Answer receipts(const QJsonObject &body) const;
     // Reprint by equipment number: the receipts of the numbers it knows.
     Answer receiptsByNumber(const QJsonValue &body) const;
+
+    // Trailers and straight trucks: their movements come and go on the yard like containers.
+    std::optional<Answer> trailerOrStraightTruck(const QString &path, const QUrlQuery &query, const QJsonObject &body);
+    Answer trailerIngate(const QJsonObject &body);
+    Answer trailerOutgate(const QJsonObject &body);
+    Answer straightTruckIngate(const QUrlQuery &query, const QJsonObject &body);
+    Answer straightTruckOutgate(const QUrlQuery &query, const QJsonObject &body);
+
     // The yard record of a number and its place in the list; -1 when it is not on the yard.
     qsizetype yardIndex(const QString &number) const;
     // An item of a movement answer; the container's id is remembered for its receipt.

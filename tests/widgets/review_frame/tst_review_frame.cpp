@@ -1,7 +1,7 @@
-// The review frame in the kiosk's own window: each page kind with its real map, the
-// confirm button disabled until its page is built, previous through the router, no text
-// cut and touch targets of at least 44 px (screenshots in English and Punjabi at two
-// sizes), and OK of a success that ends on the chooser with its lists filled.
+// The review frame in the kiosk's own window: pages with their real maps, the placeholder
+// page's confirm button disabled, previous through the router, no text cut and touch
+// targets of at least 44 px (screenshots in English and Punjabi at two sizes), and OK of a
+// success that ends on the chooser with its lists filled.
 #include "app_state.h"
 #include "dialog_host.h"
 #include "fake_backend.h"
@@ -46,7 +46,12 @@ struct FrameRig : FrameFakes, ScreenRig
         ReviewFixtures::apply(*AppState::instance(), visit);
         return loadWindow(size);
     }
-    QQuickItem *page() const { return find("pendingReview"); }
+    // The router's page.
+    QQuickItem *page() const
+    {
+        QQuickItem *router = find("navigationHelper");
+        return router ? router->property("page").value<QQuickItem *>() : nullptr;
+    }
 };
 
 void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
@@ -103,7 +108,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QSize>("size");
         for (const auto &[visit, page] :
-             {std::pair{"truckIngate", "TruckIngateReview"}, std::pair{"truckOutgate", "TruckOutgateReview"}})
+             {std::pair{"truckIngate", "truckIngateReview"}, std::pair{"truckOutgate", "truckOutgateReview"}})
             for (const char *language : {"English", "Punjabi"})
                 for (QSize size : {QSize(1280, 720), QSize(1920, 1080)})
                     QTest::newRow(qPrintable(
@@ -122,7 +127,7 @@ private Q_SLOTS:
         QVERIFY2(rig.load(visit, size), qPrintable(rig.h.errors()));
         QQuickItem *frame = rig.page();
         QVERIFY(frame);
-        QCOMPARE(frame->property("pageName").toString(), page);
+        QCOMPARE(frame->objectName(), page);
         QVERIFY(rig.h.waitForFrame());
         const QImage image = rig.h.grab();
         Screenshot::save(image, "review_frame_" + QString::fromLatin1(QTest::currentDataTag()));
@@ -142,24 +147,38 @@ private Q_SLOTS:
             QVERIFY2(r.height() >= 44 && r.width() >= 44, qPrintable(button->objectName()));
             QVERIFY2(r.bottom() <= size.height() && r.right() <= size.width(), qPrintable(button->objectName()));
         }
-        // Its page is not built yet: the confirm button waits for it.
         QVERIFY(previous->isEnabled());
-        QVERIFY(!confirm->isEnabled());
+        QVERIFY(confirm->isEnabled());
         // The company reads code and name; both truck visits name a customer and chassis.
         QCOMPARE(rig.h.find("row_Company")->property("value").toString(), QString("XYZ1 (SAMPLE HAULING)"));
         QVERIFY(rig.h.find("row_Chassis Number")->isVisible());
         QVERIFY(rig.h.find("row_Customer")->isVisible());
     }
 
+    // A kind whose page is not built shows the frame with its real map; its confirm button
+    // waits for the page.
+    void pendingPageWaitsForItsSubmission()
+    {
+        FrameFakes fakes;
+        ReviewFixtures::apply(*AppState::instance(), "truckOutgate");
+        ScreenRig rig;
+        QQuickItem *item = rig.loadItem("PendingReview { width: 1600; height: 800; pageName: \"TruckOutgateReview\" }");
+        QVERIFY2(item, qPrintable(rig.h.errors()));
+        QCOMPARE(rig.h.find("row_Company")->property("value").toString(), QString("XYZ1 (SAMPLE HAULING)"));
+        QCOMPARE(rig.h.find("row_Chassis Number")->property("value").toString(), QString("CHZ40021"));
+        QVERIFY(rig.h.find("reviewPrevious")->isEnabled());
+        QVERIFY(!rig.h.find("reviewConfirm")->isEnabled());
+    }
+
     void previousGoesBackThroughTheRouter()
     {
         FrameRig rig;
         QVERIFY2(rig.load("trailerOutgate", {1280, 720}), qPrintable(rig.h.errors()));
-        QCOMPARE(rig.page()->property("pageName").toString(), QString("TrailerOutgateReview"));
+        QCOMPARE(rig.page()->objectName(), QString("trailerOutgateReview"));
         QCOMPARE(rig.h.find("row_Trailer Number")->property("value").toString(), QString("TRL58821"));
         QVERIFY(rig.tap("reviewPrevious"));
         QTRY_COMPARE(AppState::instance()->page(), 1);
-        QVERIFY(!rig.page());
+        QVERIFY(rig.gone("trailerOutgateReview"));
     }
 
     // OK of a success shows the chooser first and resets the visit after that frame: the

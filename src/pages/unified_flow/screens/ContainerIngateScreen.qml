@@ -10,6 +10,17 @@ Item {
     required property ContainerIngateScreenState step
     readonly property color red: "#BD1826"
 
+    // A field's label, with a red " *" when the field is required.
+    component FieldLabel: Text {
+        property string label
+        property bool required: false
+        text: label + (required ? "<font color=\"" + view.red + "\"> *</font>" : "")
+        textFormat: Text.StyledText
+        color: "#424242"
+        font.pixelSize: 18
+        font.weight: Font.Medium
+    }
+
     HeaderWidget {
         id: title
         objectName: "containerTitle"
@@ -47,6 +58,13 @@ Item {
                     required property int index
                     required property var item
                     required property TextController number
+                    required property TextController line
+                    required property TextController reference
+                    required property TextController maxWeight
+                    required property TextController tare
+                    required property TextController fromLocation
+                    required property TextController seal
+                    readonly property string lineCode: item.line
                     objectName: "containerCard_" + index
                     width: cardColumn.width
                     height: cardContent.implicitHeight + 40
@@ -135,12 +153,162 @@ Item {
                                 status: card.item.equipmentStatus
                                 onChosen: status => view.step.setStatus(card.index, status)
                             }
-                            // The rows of line, reference and size, and of seal, weights and
-                            // from location, come here (over the card's texts in the model).
-                            Item {
-                                objectName: "containerFieldsSpot_" + card.index
+                            Item { width: 1; height: 8 }
+
+                            // Shipping line, reference and size.
+                            Row {
+                                id: pickRow
+                                objectName: "containerPickRow_" + card.index
                                 width: parent.width
-                                height: 0
+                                spacing: 16
+                                readonly property real cell: (width - 2 * spacing) / 3
+
+                                Column {
+                                    width: pickRow.cell
+                                    spacing: 8
+                                    FieldLabel { label: "Shipping Line"; required: true }
+                                    TypeAheadField {
+                                        id: lineField
+                                        objectName: "containerLine_" + card.index
+                                        width: parent.width
+                                        controller: card.line
+                                        hint: "Select Shipping Line"
+                                        noSuggestionsText: "No items found!"
+                                        clearable: card.item.line.length > 0
+                                        suggest: text => Array.from(view.step.lineSuggestionsFor(text))
+                                        onPicked: (value, label) => view.step.pickLine(card.index, value)
+                                        onCleared: {
+                                            view.step.clearLine(card.index)
+                                            // An open list follows the emptied field.
+                                            lineField.state.refresh()
+                                        }
+                                    }
+                                }
+                                Column {
+                                    width: pickRow.cell
+                                    spacing: 8
+                                    FieldLabel { label: "Reference Number"; required: card.item.isEmpty }
+                                    TypeAheadField {
+                                        id: referenceField
+                                        objectName: "containerReference_" + card.index
+                                        readonly property bool allowed: card.item && view.step.referenceEnabled(card.index)
+                                        width: parent.width
+                                        enabled: allowed
+                                        readOnly: !allowed
+                                        controller: card.reference
+                                        upperCase: true
+                                        hint: card.item.isEmpty ? "Select Reference" : "Select Reference (Optional)"
+                                        noSuggestionsText: card.item && view.step.referenceRevision >= 0
+                                                           ? view.step.referenceEmptyText(card.index) : ""
+                                        suggest: text => Array.from(view.step.referenceSuggestionsFor(card.index, text))
+                                        onPicked: (value, label) => view.step.pickReference(card.index, label)
+                                        onEdited: view.step.textEdited(card.index, ContainerIngateScreenState.ReferenceField)
+                                    }
+                                }
+                                Column {
+                                    width: pickRow.cell
+                                    spacing: 8
+                                    FieldLabel { label: "Container Size"; required: true }
+                                    ChoiceDropDown {
+                                        objectName: "containerSize_" + card.index
+                                        width: parent.width
+                                        height: lineField.height
+                                        hint: "Select Size"
+                                        choices: Array.from(view.step.sizeChoices)
+                                        value: view.step.shownSize(card.item.equipmentSize, view.step.sizeChoices)
+                                        onChosen: value => view.step.setSize(card.index, value)
+                                    }
+                                }
+                            }
+
+                            Item { width: 1; height: 8 }
+
+                            // Seal (loaded), weights, from location (not loaded).
+                            Row {
+                                id: weightRow
+                                objectName: "containerWeightRow_" + card.index
+                                width: parent.width
+                                spacing: 16
+                                readonly property real cell: (width - 2 * spacing) / 3
+
+                                Column {
+                                    visible: card.item.isLoaded
+                                    width: weightRow.cell
+                                    spacing: 8
+                                    FieldLabel { label: "Seal Number" }
+                                    StepTextField {
+                                        objectName: "containerSeal_" + card.index
+                                        width: parent.width
+                                        preset: InputPreset.UpperText
+                                        hint: "Enter Seal Number (Optional)"
+                                        errorText: ""
+                                        controller: card.seal
+                                        onTextEdited: view.step.textEdited(card.index, ContainerIngateScreenState.SealField)
+                                    }
+                                }
+                                Column {
+                                    width: weightRow.cell
+                                    spacing: 8
+                                    FieldLabel { label: "Max Weight"; required: card.item.isEmpty }
+                                    StepTextField {
+                                        objectName: "containerMaxWeight_" + card.index
+                                        width: parent.width
+                                        preset: InputPreset.Digits
+                                        hint: "Max Weight (KG)"
+                                        errorText: ""
+                                        controller: card.maxWeight
+                                        onTextEdited: view.step.textEdited(card.index, ContainerIngateScreenState.MaxWeightField)
+                                    }
+                                }
+                                Column {
+                                    width: weightRow.cell
+                                    spacing: 8
+                                    FieldLabel { label: "Tare"; required: card.item.isEmpty }
+                                    StepTextField {
+                                        objectName: "containerTare_" + card.index
+                                        width: parent.width
+                                        preset: InputPreset.Digits
+                                        hint: "Tare Weight (KG)"
+                                        errorText: ""
+                                        controller: card.tare
+                                        onTextEdited: view.step.textEdited(card.index, ContainerIngateScreenState.TareField)
+                                    }
+                                }
+                                Column {
+                                    visible: !card.item.isLoaded
+                                    width: weightRow.cell
+                                    spacing: 8
+                                    FieldLabel { label: "From Location" }
+                                    TypeAheadField {
+                                        id: fromField
+                                        objectName: "containerFromLocation_" + card.index
+                                        width: parent.width
+                                        controller: card.fromLocation
+                                        hint: "Select From Location"
+                                        clearable: true
+                                        suggest: text => Array.from(view.step.fromLocationSuggestionsFor(text))
+                                        onPicked: (value, label) => view.step.pickFromLocation(card.index, value)
+                                        onEdited: view.step.textEdited(card.index, ContainerIngateScreenState.FromLocationField)
+                                        onCleared: {
+                                            view.step.clearFromLocation(card.index)
+                                            fromField.state.refresh()
+                                        }
+                                    }
+                                }
+                            }
+
+                            // A new line drops what the reference list showed for the old one.
+                            Connections {
+                                target: card
+                                function onLineCodeChanged() { referenceField.state.dismiss() }
+                            }
+                            // A fetch began or ended: an open reference list looks again.
+                            Connections {
+                                target: view.step
+                                function onReferencesChanged() {
+                                    if (referenceField.state.active)
+                                        referenceField.state.refresh()
+                                }
                             }
                         }
                     }

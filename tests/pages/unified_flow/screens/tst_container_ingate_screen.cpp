@@ -477,9 +477,11 @@ private Q_SLOTS:
         QVERIFY(openAlerts().isEmpty());
         QVERIFY(!LoadingOverlay::instance()->busy());
 
-        // Free again: the next lookup runs.
+        // Free again: the forward button checks the cards (this one is no longer looked up).
+        Notices seen;
         r.step->forward();
-        QCOMPARE(moves.size(), 1);
+        QTRY_COMPARE(seen.seen, QStringList{"toast: " + T::needValidation + "1"});
+        QCOMPARE(moves.size(), 0);
     }
 
     void aLateAnswerChangesNothing_data()
@@ -666,15 +668,19 @@ private Q_SLOTS:
         QCOMPARE(rig.visit.equipmentList().at(0), BlankItems::cleared("CONTAINER", valid + "1"));
 
         // The second card's remove button; one card left has none.
+        // The collapse moved card 2 up: tap it where it is drawn now.
+        QVERIFY(rig.h.waitForFrame());
         QVERIFY(rig.tap(ScreenRig::below(rig.find("containerCard_1"), "cardRemove")));
         QVERIFY(rig.gone("containerNumber_1"));
         QVERIFY(!rig.find("cardRemove")->isVisible());
         QCOMPARE(rig.visit.equipmentList().size(), 1);
 
-        // The bar's forward button moves on.
+        // The bar's forward button checks the card first: its number is not validated.
+        Notices seen;
         QSignalSpy continued(&rig.host, &FlowStepHost::continueRequested);
         QVERIFY(rig.tap("flowForward"));
-        QCOMPARE(continued.size(), 1);
+        QTRY_COMPARE(seen.seen, QStringList{"toast: " + T::needValidation + "1"});
+        QCOMPARE(continued.size(), 0);
     }
 };
 
