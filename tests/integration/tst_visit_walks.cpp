@@ -43,10 +43,17 @@ private Q_SLOTS:
         QTest::newRow("passenger in, at the out-gate") << "passenger_in" << KioskRole::outgate;
         QTest::newRow("passenger out, at the out-gate") << "passenger_out" << KioskRole::outgate;
         QTest::newRow("passenger out, at a kiosk without a gate") << "passenger_out" << KioskRole::none;
+        QTest::newRow("container in, loaded, at the in-gate") << "container_in_loaded" << KioskRole::ingate;
+        QTest::newRow("container in, empty, at the out-gate") << "container_in_empty" << KioskRole::outgate;
         QTest::newRow("container out, at the out-gate") << "container_out" << KioskRole::outgate;
         QTest::newRow("yard move, new leg, at the out-gate") << "yard_move_new_leg" << KioskRole::outgate;
         QTest::newRow("yard move, last leg, at the in-gate") << "yard_move_last_leg" << KioskRole::ingate;
         QTest::newRow("yard move, last leg, at the out-gate") << "yard_move_last_leg" << KioskRole::outgate;
+        QTest::newRow("trailer in, at the in-gate") << "trailer_in" << KioskRole::ingate;
+        QTest::newRow("trailer out, at the in-gate") << "trailer_out" << KioskRole::ingate;
+        QTest::newRow("straight truck in, at the out-gate") << "straight_truck_in" << KioskRole::outgate;
+        QTest::newRow("straight truck out, at the out-gate") << "straight_truck_out" << KioskRole::outgate;
+        QTest::newRow("bobtail in, at the in-gate") << "bobtail_in" << KioskRole::ingate;
     }
 
     void walks()

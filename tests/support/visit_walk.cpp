@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "barrier_config.h"
 #include "choose_service.h"
+#include "config_api_service.h"
 #include "dialog_host.h"
 #include "fake_idle.h"
 #include "fixture.h"
@@ -156,6 +157,7 @@ VisitWalkPeers::VisitWalkPeers(KioskRole role)
     ReceiptScreenState::setClock(&receiptClock);
     ReviewController::setClock(&instantClock);
     FlowControllerState::setDefaultClock(&instantClock);
+    ConfigApiService::setClock(&instantClock);
     AfterAcceptance::setReceiptWaitForTests(1);
     LoadingOverlay::instance()->setToastDuration(50);
 }
@@ -163,6 +165,7 @@ VisitWalkPeers::VisitWalkPeers(KioskRole role)
 VisitWalkPeers::~VisitWalkPeers()
 {
     AfterAcceptance::setReceiptWaitForTests(0);
+    ConfigApiService::setClock(nullptr);
     FlowControllerState::setDefaultClock(nullptr);
     ReviewController::setClock(nullptr);
     ReceiptScreenState::setClock(nullptr);
@@ -220,6 +223,8 @@ bool VisitWalk::load(const QString &name)
 
 bool VisitWalk::start(QSize size)
 {
+    // A kiosk starts without receipts; a reset keeps those of an earlier walk's visit.
+    AppState::instance()->setReceiptPdfUrls({});
     if (!loadWindow(size))
         return fail(QStringLiteral("the window did not show: ") + h.errors());
     AppState *app = AppState::instance();
@@ -459,6 +464,12 @@ QJsonArray VisitWalk::movementRequests() const
         if (isReferenceList(r) || isReceiptDocument(r))
             continue;
         QJsonObject entry{{"method", QString::fromLatin1(r.method)}, {"path", r.path}};
+        if (!r.query.isEmpty()) {
+            QJsonObject query;
+            for (const auto &[key, value] : r.query)
+                query.insert(key, value);
+            entry.insert("query", query);
+        }
         if (!r.body.isEmpty())
             entry.insert("body", r.json());
         (r.path == QLatin1String("Dispatch/GetDispatch") ? detached : out).append(entry);

@@ -56,8 +56,8 @@ struct VisitWalkPeers
     ManualClock chooserClock;
     // The receipt page's time-out: it never runs out during a walk.
     ManualClock receiptClock;
-    // The clock of the flows' steps and of the review pages: their fixed waits pass at
-    // once, and the times they send are one fixed instant.
+    // The clock of the flows' steps, the review pages and the backend calls: their fixed
+    // waits pass at once, and the times they send are one fixed instant.
     InstantClock instantClock;
     // Absent while a walk prints through the real print command (TestCupsServer).
     std::optional<CapturingPrintSink> sink;
@@ -86,8 +86,8 @@ public:
 
     // The checks at the end; each gives an empty text when all is well.
     // The movement bodies the backend received (every request but the reference lists and
-    // the receipt documents), as {method, path, body} in order (the detached dispatch load
-    // last), against the fixture's.
+    // the receipt documents), as {method, path, query, body} in order (the detached
+    // dispatch load last), against the fixture's.
     // With KIOSK_VISIT_WALKS_RECORD naming a folder, what was sent is written there too.
     QString checkRequests() const;
     QJsonArray movementRequests() const;
