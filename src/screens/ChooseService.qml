@@ -150,9 +150,8 @@ Item {
         objectName: "registrationPlace"
         anchors.fill: parent
         active: chooserState.view === ChooseServiceState.Registration
-        sourceComponent: PagePlaceholder {
-            title: "Register New Driver"
-            actions: [{ text: "Back", action: () => chooserState._hideDriverRegistration() }]
+        sourceComponent: DriverRegistration {
+            onBack: () => chooserState._hideDriverRegistration()
         }
     }
 

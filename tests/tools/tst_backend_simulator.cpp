@@ -19,6 +19,7 @@
 #include "dispatch_loading.h"
 #include "driver_account.h"
 #include "driver_form_screen.h"
+#include "driver_registration.h"
 #include "fake_backend.h"
 #include "gate_validation_api.h"
 #include "ingate_flow_state.h"
@@ -565,6 +566,50 @@ private Q_SLOTS:
         QCOMPARE(state.receiptPdfUrls().size(), 2);
         QCOMPARE(gate.calls.size(), 2);
         AfterAcceptance::setReceiptWaitForTests(0);
+    }
+
+    // The driver registration screen against the simulator: a card's driver is updated, a
+    // typed licence of another driver's account is refused as in use (naming the account,
+    // which stays untouched), and a new driver is registered.
+    void driverRegistrationAnswers()
+    {
+        const auto alertAfter = [](DriverRegistrationState &screen) {
+            QCoro::waitFor(screen.submit());
+            const ReviewAlerts::Shown shown = ReviewAlerts::top();
+            ReviewAlerts::press(0);
+            return shown.message;
+        };
+        {
+            DriverRegistrationState screen;
+            QSignalSpy ended(&screen, &DriverRegistrationState::lookupEnded);
+            screen._handleRFIDInput("PP102233");
+            QVERIFY(ended.wait(10000));
+            QCOMPARE(screen.driverData().value("id"), QJsonValue("d-1004"));
+            QCOMPARE(alertAfter(screen), DriverRegistrationState::updatedText);
+        }
+        const auto typed = [](DriverRegistrationState &screen, const QString &licence) {
+            screen.firstNameController()->setText("Noor");
+            screen.lastNameController()->setText("Bains");
+            screen.driverLicenseController()->setText(licence);
+            screen.transportationCompanyController()->setText("Qorb Drayage");
+        };
+        {
+            DriverRegistrationState screen;
+            typed(screen, "08841207");
+            QCOMPARE(alertAfter(screen), QString("Driver license number is already in use."));
+            const QJsonObject tomas = QCoro::waitFor(ConfigApiService::getTerminalAccess({{"portPass", "45128731"}}))
+                                          .toObject()
+                                          .value("data")
+                                          .toObject()
+                                          .value("userData")
+                                          .toObject();
+            QCOMPARE(tomas.value("firstName"), QJsonValue("Tomas"));
+        }
+        {
+            DriverRegistrationState screen;
+            typed(screen, "09123456");
+            QCOMPARE(alertAfter(screen), DriverRegistrationState::registeredText);
+        }
     }
 
     // Reprint by equipment number: the numbers it knows (sample and recorded in this run)

@@ -474,6 +474,10 @@ private Q_SLOTS:
         QTRY_COMPARE(bool(_rig->find("scannerWedge")), view == "tiles");
         if (view == "tiles")
             QTRY_VERIFY(_rig->find("gateScanListener")->property("state").value<GateScanListenerState *>()->overlay());
+        // The registration screen puts the focus into its card field after its first frame:
+        // let it, before the test's field takes it.
+        if (view == "registration")
+            QTRY_VERIFY(_rig->find("cardReaderField") && _rig->find("cardReaderField")->hasActiveFocus());
         QQuickItem *field = _rig->find("field");
         field->forceActiveFocus();
         _gate->backend.clearRequests();
