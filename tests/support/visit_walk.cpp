@@ -133,7 +133,7 @@ Clock::TimerId InstantClock::singleShot(int ms, QObject *context, std::function<
     _live.insert(id, true);
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
-    QTimer::singleShot(0, [this, id, ms, guard, hadContext, fn = std::move(fn)] {
+    QTimer::singleShot(0, &_context, [this, id, ms, guard, hadContext, fn = std::move(fn)] {
         if (!_live.take(id))
             return;
         if (hadContext && !guard)

@@ -14,8 +14,10 @@
 #include "screen_rig.h"
 #include "temp_folder.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -38,6 +40,8 @@ private:
     qint64 _elapsed = 0;
     TimerId _next = 1;
     QHash<TimerId, bool> _live;
+    // The queued timers die with the clock.
+    QObject _context;
 };
 
 // The fakes and clocks behind the window; a base of VisitWalk so they outlive it.
