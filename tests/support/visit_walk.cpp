@@ -11,12 +11,14 @@
 #include "fixture.h"
 #include "flow_controller.h"
 #include "flow_walk.h"
+#include "fonts.h"
 #include "loading_overlay.h"
 #include "navigation_helper.h"
 #include "pdf_service.h"
 #include "receipt_screen.h"
 #include "review_controller.h"
 #include "review_support.h"
+#include "translations.h"
 #include "typing.h"
 
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <ctime>
 
 namespace {
 // Under the sanitizers on a busy machine a receipt render or a lookup chain takes a while.
@@ -581,4 +584,29 @@ QString VisitWalk::checkEndState()
             .arg(lists.size())
             .arg(lists.join(QLatin1Char(',')));
     return QString();
+}
+
+void VisitWalk::prepareProcess()
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    Fonts::install();
+    QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
+}
+
+void VisitWalk::walkAndCheck(VisitWalk &walk, const QString &visit)
+{
+    QVERIFY2(walk.load(visit), qPrintable(walk.error()));
+    QVERIFY2(walk.start(), qPrintable(walk.error()));
+    QVERIFY2(walk.walk(), qPrintable(walk.error()));
+    const QString requests = walk.checkRequests();
+    QVERIFY2(requests.isEmpty(), qPrintable(requests));
+    const QString arm = walk.checkArm();
+    QVERIFY2(arm.isEmpty(), qPrintable(arm));
+    const QString printed = walk.checkPrinted();
+    QVERIFY2(printed.isEmpty(), qPrintable(printed));
+    const QString end = walk.checkEndState();
+    QVERIFY2(end.isEmpty(), qPrintable(end));
+    const QString leaked = walk.gate.finish();
+    QVERIFY2(leaked.isEmpty(), qPrintable(leaked));
 }

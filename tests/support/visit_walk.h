@@ -22,6 +22,8 @@
 #include <QString>
 #include <optional>
 
+Q_DECLARE_METATYPE(KioskRole)
+
 // A clock for waits that are fixed lengths of time and not the logic under test: each
 // timer fires on the next turn of the event loop, in the order they were set, and the
 // wall-clock time stays at one fixed instant, so the bodies that carry it are the same
@@ -70,6 +72,13 @@ struct VisitWalkPeers
 class VisitWalk : public VisitWalkPeers, public ScreenRig
 {
 public:
+    // For initTestCase(): the kiosk's fonts and translations, and the local zone UTC (the
+    // driver form sends the local time; the fixtures hold it in UTC).
+    static void prepareProcess();
+    // Loads the fixture, starts, walks and runs every check, failing the test function
+    // (QVERIFY) at the first that does not hold.
+    static void walkAndCheck(VisitWalk &walk, const QString &visit);
+
     // The kiosk with that gate role; printing goes to a capturing sink unless realPrinting.
     explicit VisitWalk(KioskRole role, bool realPrinting = false);
     ~VisitWalk();
