@@ -375,7 +375,7 @@ bool VisitWalk::printReceipts()
     return tapItem(QStringLiteral("printConfirmationButton"));
 }
 
-bool VisitWalk::pickFromList(const QString &text)
+bool VisitWalk::tapText(const QString &text)
 {
     if (!QTest::qWaitFor([&] { return visibleText(window()->contentItem(), text) != nullptr; }, stepWaitMs))
         return fail(QStringLiteral("no \"%1\" shows").arg(text));
@@ -416,7 +416,7 @@ bool VisitWalk::run(const QJsonArray &action)
         return true;
     }
     if (verb == QLatin1String("card"))
-        return pickFromList(arg) &&
+        return tapText(arg) &&
                (QTest::qWaitFor([&] { return !visibleText(window()->contentItem(), arg); }, stepWaitMs) ||
                 fail(QStringLiteral("the type step stayed")));
     if (verb == QLatin1String("type"))
@@ -441,7 +441,7 @@ bool VisitWalk::run(const QJsonArray &action)
     if (verb == QLatin1String("tap"))
         return tapItem(arg);
     if (verb == QLatin1String("tapText"))
-        return pickFromList(arg);
+        return tapText(arg);
     if (verb == QLatin1String("forward"))
         return tapItem(QStringLiteral("flowForward"));
     if (verb == QLatin1String("outcome"))

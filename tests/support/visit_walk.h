@@ -130,7 +130,7 @@ private:
     bool pressAlert(const QJsonArray &action);
     bool confirmReview();
     bool printReceipts();
-    bool pickFromList(const QString &text);
+    bool tapText(const QString &text);
 
     KioskRole _role;
     QString _name;
