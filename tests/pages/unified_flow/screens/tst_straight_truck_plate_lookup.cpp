@@ -20,6 +20,7 @@
 #include "screen_rig.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "straight_truck_outgate_screen.h"
 #include "straight_truck_plate_lookup_screen.h"
 #include "typing.h"
@@ -28,7 +29,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using S = StraightTruckPlateLookupScreenState;
@@ -49,49 +49,9 @@ const QJsonObject truckRecord{
     {"licensePlate", "AB-12"}, {"equipmentStatus", "LOADED"},        {"customerName", "Lumen Grocers"},
     {"customerCode", "LGR"},   {"lastReferenceNumber", "BKG-61007"}, {"currentSealNumber", "SL1, SL2"}};
 
-QJsonObject found(const QJsonObject &record = truckRecord)
-{
-    return QJsonObject{{"success", true}, {"data", record}};
-}
-
 EquipmentData foundTruck()
 {
     return EquipmentData::fromYard(truckRecord, "STRAIGHT_TRUCK").value().copyWith({.licensePlate = plate});
-}
-
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
-
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 }
 
 // The driver map the driver form left, before the lookup.
@@ -124,13 +84,7 @@ struct Rig
     bool submit(const QString &typed)
     {
         step->plateController()->setText(typed);
-        auto done = std::make_shared<bool>(false);
-        auto run = [](S *s, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->submit();
-            *flag = true;
-        };
-        run(step, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
+        return runsToEnd(step->submit());
     }
 };
 
@@ -160,7 +114,7 @@ private Q_SLOTS:
         Rig r;
         if (emptyList)
             r.visit.clearEquipmentList();
-        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.backend.on(yardPath, FakeResponse::json(found(truckRecord)));
         const QJsonObject before = r.visit.driverDetails();
         QCOMPARE(before.value("driverId"), QJsonValue("d-1001"));
         Notices seen;
@@ -278,7 +232,7 @@ private Q_SLOTS:
     void aSecondSubmitWhileOneRunsDoesNothing()
     {
         Rig r;
-        r.backend.on(yardPath, FakeResponse::json(found()).heldUntilReleased());
+        r.backend.on(yardPath, FakeResponse::json(found(truckRecord)).heldUntilReleased());
         QSignalSpy moves(r.step.data(), &FlowStep::found);
         r.step->plateController()->setText(plate);
         r.step->_onSubmit();
@@ -313,7 +267,7 @@ private Q_SLOTS:
         QFETCH(bool, onYard);
         Rig r;
         r.backend.on(yardPath,
-                     onYard ? FakeResponse::json(found()).heldUntilReleased()
+                     onYard ? FakeResponse::json(found(truckRecord)).heldUntilReleased()
                             : FakeResponse::json(json(R"({"success":false,"errors":["X"]})"), 404).heldUntilReleased());
         Notices seen;
         QSignalSpy moves(r.step.data(), &FlowStep::found);
@@ -351,7 +305,7 @@ private Q_SLOTS:
     {
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()));
+        backend.on(yardPath, FakeResponse::json(found(truckRecord)));
         FlowRig<OutgateFlowControllerState> rig(
             false, placeholdersBut({StepKind::StraightTruckPlateLookup, StepKind::StraightTruckOutgate}));
         QCOMPARE(rig.walk.walk({"straightTruck", "found", "continue"}), (QList<int>{1, 2, 3}));
@@ -404,7 +358,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()).heldUntilReleased());
+        backend.on(yardPath, FakeResponse::json(found(truckRecord)).heldUntilReleased());
         FlowStepRig rig;
         rig.visit.updateEquipmentType(EquipmentType::straightTruck);
         QVERIFY2(rig.load(size, 3), qPrintable(rig.h.errors()));

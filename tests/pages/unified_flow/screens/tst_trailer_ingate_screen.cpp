@@ -21,6 +21,7 @@
 #include "loading_overlay.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "trailer_ingate_screen.h"
 #include "type_ahead.h"
 #include "typing.h"
@@ -29,7 +30,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using S = TrailerIngateScreenState;
@@ -55,41 +55,6 @@ const QJsonObject scheduleRecord{
 QJsonObject scheduled(const QJsonValue &first)
 {
     return QJsonObject{{"success", true}, {"data", QJsonArray{first}}};
-}
-
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
-
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 }
 
 struct Rig
@@ -123,16 +88,7 @@ struct Rig
     QString text(int field) const { return step->cards()->text(0, field); }
     EquipmentData item(int i = 0) const { return visit.equipmentList().value(i); }
 
-    bool validate()
-    {
-        auto done = std::make_shared<bool>(false);
-        auto run = [](S *s, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->validate(0);
-            *flag = true;
-        };
-        run(step, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
-    }
+    bool validate() { return runsToEnd(step->validate(0)); }
     // A looked-up trailer with every field the driver fills.
     bool validated()
     {
