@@ -81,13 +81,8 @@ QJsonObject compact(const EquipmentData &item)
 }
 
 // A container visit with its step, the lists a fill reads, and the backend.
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     Rig()
     {
@@ -95,14 +90,7 @@ struct Rig
         app.updateSteamshipLines(
             {CrmModal{201, "Meridian Ocean Lines", "MRD"}, CrmModal{202, "Halcyon Express", "HLX"}});
         app.updateContainerTerminals({CrmModal{501, "Dunmarsh Terminal", "DUN"}});
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
+        make();
     }
 
     void type(int card, const QString &number) { step->cards()->setText(card, S::NumberField, number); }

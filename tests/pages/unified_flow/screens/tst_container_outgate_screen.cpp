@@ -49,30 +49,14 @@ const QJsonObject yardRecord{{"equipmentNumber", "MRDU2045189"},
                              {"equipmentSize", "40HC"},
                              {"customerName", "Westbay Traders"}};
 
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     explicit Rig(bool start = true)
     {
         visit.updateEquipmentType(EquipmentType::container);
         if (start)
             make();
-    }
-    void make()
-    {
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
     }
 
     void type(int card, const QString &text) { step->cards()->setText(card, S::NumberField, text); }

@@ -57,27 +57,15 @@ EquipmentData foundTruck()
 // The driver map the driver form left, before the lookup.
 const QJsonObject driverMap{{"driverId", "d-1001"}, {"firstName", "AMRIT"}, {"transportationNumber", "OLD"}};
 
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     Rig()
     {
         visit.updateVehicleType(VehicleType::straightTruck);
         visit.updateEquipmentType(EquipmentType::straightTruck);
         visit.updateDriverDetailsMap(driverMap);
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
+        make();
     }
 
     // Runs a submit to its end (an alert it opens counts as its end).

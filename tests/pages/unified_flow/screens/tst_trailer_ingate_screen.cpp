@@ -57,13 +57,8 @@ QJsonObject scheduled(const QJsonValue &first)
     return QJsonObject{{"success", true}, {"data", QJsonArray{first}}};
 }
 
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     explicit Rig(bool start = true)
     {
@@ -71,17 +66,6 @@ struct Rig
         app.updateCustomers(listedCustomers);
         if (start)
             make();
-    }
-    void make()
-    {
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
     }
 
     void type(int field, const QString &text) { step->cards()->setText(0, field, text); }

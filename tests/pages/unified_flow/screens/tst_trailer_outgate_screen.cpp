@@ -47,30 +47,14 @@ const QJsonObject loadedRecord{
     {"equipmentId", 9202},   {"equipmentNumber", "TRL77120"},   {"equipmentStatus", "LOADED"},
     {"lastCustomer", "WTE"}, {"lastReferenceNumber", "BKG-77"}, {"currentSealNumber", "SL4410"}};
 
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     explicit Rig(bool start = true)
     {
         visit.updateEquipmentType(EquipmentType::trailer);
         if (start)
             make();
-    }
-    void make()
-    {
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
     }
 
     void type(int field, const QString &text) { step->cards()->setText(0, field, text); }

@@ -52,13 +52,8 @@ QJsonObject yardRecord(const QString &n = number)
 }
 
 // A yard-move visit with its step and the backend.
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     explicit Rig(const QString &terminal = QStringLiteral("PELLORY"))
     {
@@ -66,17 +61,6 @@ struct Rig
         visit.clearEquipmentList();
         app.updateTerminal(terminal);
         make();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
-    }
-    void make()
-    {
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
     }
 
     void chassis(int pair, const QString &text) { step->pairs()->setText(pair, S::ChassisField, text); }
