@@ -15,6 +15,7 @@
 #include <QJsonValue>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QUrl>
 #include <qcorotask.h>
@@ -72,5 +73,12 @@ template <typename S> struct StepRig
     {
         step = new S(StepContext{&visit, &app, nullptr});
         step->start();
+    }
+    // Forward, and how often the step asked to go on.
+    int forward()
+    {
+        QSignalSpy moves(step.data(), &FlowStep::continueRequested);
+        step->forward();
+        return int(moves.size());
     }
 };

@@ -84,12 +84,6 @@ struct Rig : StepRig<S>
         step->pickCustomer(0, "WTE");
         return true;
     }
-    int forward()
-    {
-        QSignalSpy moves(step.data(), &FlowStep::continueRequested);
-        step->forward();
-        return int(moves.size());
-    }
 };
 
 } // namespace

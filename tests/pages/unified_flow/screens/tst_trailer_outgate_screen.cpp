@@ -68,12 +68,6 @@ struct Rig : StepRig<S>
         type(S::PlateField, plate);
         return validate() && item().isOnYard;
     }
-    int forward()
-    {
-        QSignalSpy moves(step.data(), &FlowStep::continueRequested);
-        step->forward();
-        return int(moves.size());
-    }
 };
 
 } // namespace
