@@ -11,6 +11,7 @@
 #include "json_util.h"
 #include "log.h"
 #include "visit_codes.h"
+#include "yard_lookup.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -105,10 +106,7 @@ TrailerLookupOutcome outcomeOf(Kind kind, QString error = {})
 // answer is the outcome failed.
 QCoro::Task<TrailerLookupOutcome> lookUpTrailer(QString number, std::function<bool()> goOn)
 {
-    const QJsonObject yardBody{{"equipmentNumber", number},
-                               {"equipmentType", trailerCode()},
-                               {"transportationCompanyCode", QString()},
-                               {"searchDate", QJsonValue(QJsonValue::Null)}};
+    const QJsonObject yardBody = YardLookup::numberBody(number, EquipmentType::trailer);
     const QJsonValue yard = co_await ConfigApiService::findEquipmentOnYard(yardBody);
     if (!yard.isObject())
         co_return outcomeOf(Kind::failed, QStringLiteral("the yard answer is %1, not a map").arg(kindOf(yard)));
