@@ -12,3 +12,21 @@ QJsonObject numberBody(const QString &number, EquipmentType type)
 }
 
 } // namespace YardLookup
+
+namespace YardLookup {
+
+QString kindOf(const QJsonValue &value)
+{
+    return value.isArray()    ? QStringLiteral("a list")
+           : value.isString() ? QStringLiteral("a text")
+                              : QStringLiteral("no map");
+}
+
+Result<EquipmentData> recordItem(const QJsonValue &data, const QString &typeCode)
+{
+    if (!data.isObject())
+        return Result<EquipmentData>::failure(QStringLiteral("the yard record is %1, not a map").arg(kindOf(data)));
+    return EquipmentData::fromYard(data.toObject(), typeCode);
+}
+
+} // namespace YardLookup
