@@ -214,9 +214,6 @@ void ContainerOutgateScreenState::syncCards()
 {
     if (!visit())
         return;
-    const QList<EquipmentData> &items = visit()->equipmentList();
-    while (_cards.count() < items.size())
-        _cards.appendCard({items.at(_cards.count()).equipmentNumber});
-    while (_cards.count() > items.size())
-        _cards.removeCard(_cards.count() - 1);
+    _cards.followItems(visit()->equipmentList(),
+                       [](const EquipmentData &item) { return QStringList{item.equipmentNumber}; });
 }

@@ -208,11 +208,7 @@ void TrailerOutgateScreenState::syncCards()
 {
     if (!visit())
         return;
-    const QList<EquipmentData> &items = visit()->equipmentList();
-    while (_cards.count() < items.size()) {
-        const EquipmentData &item = items.at(_cards.count());
-        _cards.appendCard({item.licensePlate, item.sealNumber});
-    }
-    while (_cards.count() > items.size())
-        _cards.removeCard(_cards.count() - 1);
+    _cards.followItems(visit()->equipmentList(), [](const EquipmentData &item) {
+        return QStringList{item.licensePlate, item.sealNumber};
+    });
 }

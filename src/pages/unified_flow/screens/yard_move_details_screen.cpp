@@ -326,11 +326,7 @@ void YardMoveDetailsScreenState::syncPairs()
     // Items added or removed by someone else: pairs follow at the end of the list.
     if (!visit())
         return;
-    const QList<EquipmentData> &items = visit()->equipmentList();
-    while (_pairs.count() < items.size()) {
-        const EquipmentData &item = items.at(_pairs.count());
-        _pairs.appendCard({item.chassisNumber, item.equipmentNumber});
-    }
-    while (_pairs.count() > items.size())
-        _pairs.removeCard(_pairs.count() - 1);
+    _pairs.followItems(visit()->equipmentList(), [](const EquipmentData &item) {
+        return QStringList{item.chassisNumber, item.equipmentNumber};
+    });
 }
