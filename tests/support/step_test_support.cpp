@@ -3,12 +3,25 @@
 
 #include "custom_alert.h"
 #include "dialog_host.h"
+#include "fonts.h"
 #include "loading_overlay.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
+
+void startStepCase()
+{
+    Fonts::install();
+    LoadingOverlay::instance()->setToastDuration(10);
+}
+
+void endStepTest()
+{
+    DialogHost::instance()->closeAll();
+    LoadingOverlay::instance()->dismiss();
+}
 
 QStringList openAlerts()
 {

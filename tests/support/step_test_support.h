@@ -1,7 +1,7 @@
 // Helpers of the equipment-step tests: the alerts open on the dialog host, the overlay's
 // toasts as they came, a loopback address where nothing listens, a backend answer that
-// found a record, a step's coroutine run to its end, and a step over its own visit and
-// application state against the fake backend.
+// found a record, the start and end of a step test, a step's coroutine run to its end, and a step over its own visit
+// and application state against the fake backend.
 #pragma once
 
 #include "app_state.h"
@@ -19,6 +19,11 @@
 #include <QStringList>
 #include <QUrl>
 #include <qcorotask.h>
+
+// The start of a step test case: the kiosk's fonts, and toasts that end at once.
+void startStepCase();
+// After each step test: no alert open and no overlay shown.
+void endStepTest();
 
 // The messages of the open alerts, bottom to top.
 QStringList openAlerts();

@@ -114,16 +114,8 @@ class TestContainerIngateScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        LoadingOverlay::instance()->dismiss();
-    }
+    void initTestCase() { startStepCase(); }
+    void cleanup() { endStepTest(); }
 
     void startsWithOneBlankCard()
     {

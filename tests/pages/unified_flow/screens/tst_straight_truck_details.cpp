@@ -101,11 +101,7 @@ class TestStraightTruckDetails : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
+    void initTestCase() { startStepCase(); }
     void cleanup() { ScreenRig::resetSingletons(); }
 
     void anEmptyListGetsABlankTruck_data()

@@ -83,11 +83,7 @@ class TestStraightTruckPlateLookup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
+    void initTestCase() { startStepCase(); }
     void cleanup() { ScreenRig::resetSingletons(); }
 
     void aTruckOnTheYardIsStored_data()
