@@ -120,7 +120,10 @@ DriverRegistrationState::DriverRegistrationState(QObject *parent)
         {&_firstName, "firstName"},     {&_lastName, "lastName"},       {&_driverLicense, "driverLicenseNumber"},
         {&_phone, "driverPhoneNumber"}, {&_portPass, "portPassNumber"},
     };
-    for (const auto &[controller, key] : fields) {
+    for (const auto &field : fields) {
+        // Not a structured binding: clang 14 cannot capture one in a lambda.
+        TextController *controller = field.first;
+        const QString key = field.second;
         connect(controller, &TextController::textChanged, this, [this, controller, key] {
             setDriverValue(key, controller->text().trimmed());
             Q_EMIT driverDataChanged();

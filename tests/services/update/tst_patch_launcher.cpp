@@ -291,9 +291,10 @@ private Q_SLOTS:
             QCoreApplication::applicationDirPath() + QStringLiteral("/../src/launcher/gate-kiosk-launcher");
         QVERIFY2(QFile::exists(launcherPath), qPrintable(launcherPath));
         QProcess p;
+        // A sanitized launcher starts slowly on a busy machine: the wait is generous.
         p.start(launcherPath, {QStringLiteral("--store"), _store->root(), QStringLiteral("--kiosk"), basePath(),
                                QStringLiteral("--"), QStringLiteral("--flag"), QStringLiteral("x")});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 7);
         QCOMPARE(runs(), QStringList{"base --flag x"});
     }

@@ -67,8 +67,10 @@ DriverFormScreenState::DriverFormScreenState(const StepContext &context, QObject
         {&_firstName, "firstName"},     {&_lastName, "lastName"},       {&_licence, "driverLicenseNumber"},
         {&_phone, "driverPhoneNumber"}, {&_portPass, "portPassNumber"},
     };
-    for (const auto &[controller, key] : fields) {
-        const QString name = QLatin1String(key);
+    for (const auto &field : fields) {
+        // Not a structured binding: clang 14 cannot capture one in a lambda.
+        TextController *controller = field.first;
+        const QString name = QLatin1String(field.second);
         connect(controller, &TextController::textChanged, this,
                 [this, controller, name] { _onFieldChanged(name, controller->text()); });
     }
