@@ -4,12 +4,18 @@
 #include "custom_alert.h"
 #include "dialog_host.h"
 #include "fonts.h"
+#include "json_util.h"
 #include "loading_overlay.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
+
+QJsonValue json(const char *text)
+{
+    return Json::parse(QByteArray(text)).value();
+}
 
 void startStepCase()
 {

@@ -20,6 +20,9 @@
 #include <QUrl>
 #include <qcorotask.h>
 
+// JSON written in the test, parsed; it must parse (a text that does not throws).
+QJsonValue json(const char *text);
+
 // The start of a step test case: the kiosk's fonts, and toasts that end at once.
 void startStepCase();
 // After each step test: no alert open and no overlay shown.

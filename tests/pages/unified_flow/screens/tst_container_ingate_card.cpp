@@ -48,11 +48,6 @@ const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString systemPath = QStringLiteral("Equipment/FindEquipmentOnSystem");
 const QString valid = QStringLiteral("CSQU3054383"); // its check digit is right
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 FakeResponse ok(const QJsonValue &data)
 {
     return FakeResponse::json(QJsonObject{{"success", true}, {"data", data}});

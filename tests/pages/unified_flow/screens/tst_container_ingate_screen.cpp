@@ -52,11 +52,6 @@ QJsonObject record(const char *name)
         .toObject();
 }
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 // An item as the fields where it differs from a blank container, and the record it keeps.
 QJsonObject compact(const EquipmentData &item)
 {

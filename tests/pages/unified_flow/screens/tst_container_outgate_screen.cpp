@@ -38,11 +38,6 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString number = QStringLiteral("MRDU2045189");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 const QJsonObject yardRecord{{"equipmentNumber", "MRDU2045189"},
                              {"equipmentStatus", "LOADED"},
                              {"line", "MRD"},

@@ -39,11 +39,6 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString plate = QStringLiteral("AB 12");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 const QJsonObject truckRecord{
     {"equipmentId", 9601},     {"equipmentNumber", "STK7721"},       {"equipmentType", "STRAIGHT_TRUCK"},
     {"licensePlate", "AB-12"}, {"equipmentStatus", "LOADED"},        {"customerName", "Lumen Grocers"},

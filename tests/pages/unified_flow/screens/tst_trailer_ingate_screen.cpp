@@ -41,11 +41,6 @@ const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString schedulePath = QStringLiteral("Equipment/FindMultipleEquipmentOnSchedule");
 const QString number = QStringLiteral("TRL-4410");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 const QList<CrmModal> listedCustomers{{101, "Westcoast Timber Exports", "WTE"}, {102, "Lumen Grocers", "LGR"}};
 
 const QJsonObject scheduleRecord{

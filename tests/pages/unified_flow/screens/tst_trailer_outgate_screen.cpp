@@ -38,11 +38,6 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString plate = QStringLiteral("AB-1234");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 const QJsonObject loadedRecord{
     {"equipmentId", 9202},   {"equipmentNumber", "TRL77120"},   {"equipmentStatus", "LOADED"},
     {"lastCustomer", "WTE"}, {"lastReferenceNumber", "BKG-77"}, {"currentSealNumber", "SL4410"}};

@@ -38,11 +38,6 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString number = QStringLiteral("MRDU3312079");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 QJsonObject yardRecord(const QString &n = number)
 {
     return QJsonObject{{"equipmentId", 9101},         {"equipmentNumber", n}, {"equipmentType", "CONTAINER"},
