@@ -5,10 +5,13 @@
 #include "dialog_host.h"
 #include "fake_backend.h"
 #include "fixture.h"
+#include "loading_overlay.h"
+#include "translations.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QTest>
+#include <qcorotask.h>
 
 GateRecorder::GateRecorder()
 {
@@ -108,6 +111,18 @@ void serveReferenceLists(FakeBackend &backend, int delayMs)
 }
 
 } // namespace ReviewFixtures
+
+namespace ReviewCase {
+
+bool start()
+{
+    if (!QCoro::waitFor(Translations::loadTranslations()).isEmpty())
+        return false;
+    LoadingOverlay::instance()->setToastDuration(10);
+    return true;
+}
+
+} // namespace ReviewCase
 
 namespace ReviewAlerts {
 

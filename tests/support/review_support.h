@@ -56,6 +56,14 @@ inline constexpr const char *updateRecordPath = "MiscellaneousEquipment/UpdateMi
 
 } // namespace ReviewFixtures
 
+namespace ReviewCase {
+
+// The start of a review test case: the translations loaded, and toasts that end at once;
+// false (and no more) when the translations do not load.
+bool start();
+
+} // namespace ReviewCase
+
 namespace ReviewAlerts {
 
 // The alert on top of the dialog host.
