@@ -205,8 +205,10 @@ void ChooseServiceState::start()
         if (!guard)
             return;
         runDetached("Terminal detection", guard->_getCurrentLocation(), lcApp());
-        if (guard)
+        if (guard) {
+            guard->_firstFetchBegun = true;
             runDetached("Reference list refresh", guard->fetchAllConfigData(), lcApp());
+        }
         if (guard)
             runDetached("Update check", guard->_checkForAppUpdate(), lcApp());
     });
@@ -349,8 +351,9 @@ void ChooseServiceState::setView(bool registration, bool reprint)
 void ChooseServiceState::onStateReset()
 {
     // The reset emptied the lists while this chooser stays on screen. A run whose calls are
-    // still under way stores its answers after the reset anyway.
-    if (_started && _fetchRuns == 0)
+    // still under way stores its answers after the reset anyway, and so does the start's
+    // own fetch that still waits for the first frame (a reset right after the chooser came).
+    if (_started && _firstFetchBegun && _fetchRuns == 0)
         runDetached("Reference list refresh", fetchAllConfigData(), lcApp());
 }
 

@@ -124,6 +124,8 @@ private:
     bool _registration = false;
     bool _reprint = false;
     bool _started = false;
+    // The start's own fetch, which waits for the first frame, has begun.
+    bool _firstFetchBegun = false;
     bool _continued = false;
     bool _allowingRestart = false;
     int _fetchRuns = 0;

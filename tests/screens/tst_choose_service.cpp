@@ -5,6 +5,7 @@
 #include "choose_service.h"
 #include "clock.h"
 #include "fake_backend.h"
+#include "fake_idle.h"
 #include "fake_position.h"
 #include "fake_updater.h"
 #include "fonts.h"
@@ -594,6 +595,27 @@ private Q_SLOTS:
         QTRY_COMPARE(codes(s->customers()), QString("C3"));
         QVERIFY(rig.settle());
         QCOMPARE(listsOf(*s), QString("customers=C3; drayage=D1; terminals=T1; lines=R1,L1,L2; sizes=20GP,40HC"));
+        QCOMPARE(rig.backend.requests().size(), kCalls.size());
+    }
+
+    // A page that ends with two resets, as the receipt page does (its own, then its
+    // completion's): the chooser they bring fetches the lists once, not once per reset.
+    void resetsBeforeTheFirstFrameFetchOnce()
+    {
+        KioskRig rig;
+        AppState *s = AppState::instance();
+        s->updateMovementType("IN-GATE");
+        s->updatePageInfo(1);
+        QVERIFY(rig.loadWindow());
+        QVERIFY(rig.shows("ingateFlowController"));
+        rig.backend.clearRequests();
+        s->resetState();
+        QVERIFY(rig.chooser());
+        s->resetState();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            listsOf(*s), QString("customers=C1,C2; drayage=D1; terminals=T1; lines=R1,L1,L2; sizes=20GP,40HC"), 10000);
+        QVERIFY(rig.settle());
+        QVERIFY(FakeIdle::wait(&rig.backend));
         QCOMPARE(rig.backend.requests().size(), kCalls.size());
     }
 

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 namespace {
+Clock *defaultClock = nullptr;
 
 const QString kEmpty = QStringLiteral("EMPTY");
 
@@ -97,6 +98,11 @@ void FlowControllerState::setClock(Clock *clock)
         _clock = clock;
 }
 
+void FlowControllerState::setDefaultClock(Clock *clock)
+{
+    defaultClock = clock;
+}
+
 void FlowControllerState::setReturningFromReview(bool returning)
 {
     // Read once: the router clears its mark at the next build, which must not restart us.
@@ -111,7 +117,7 @@ void FlowControllerState::start()
     if (_started)
         return;
     _started = true;
-    _host = new FlowStepHost(StepContext{_visit, _app.data(), _clock}, this);
+    _host = new FlowStepHost(StepContext{_visit, _app.data(), _clock ? _clock : defaultClock}, this);
     connect(_host, &FlowStepHost::continueRequested, this, [this] { onMove(Move::forward); });
     connect(_host, &FlowStepHost::backRequested, this, [this] { onMove(Move::back); });
     connect(_host, &FlowStepHost::found, this, [this](const QJsonObject &record) { onMove(Move::found, record); });

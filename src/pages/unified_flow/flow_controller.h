@@ -55,6 +55,9 @@ public:
     // application's own).
     void setAppState(AppState *app);
     void setClock(Clock *clock);
+    // The clock of the controllers that were given none, as those the router makes (tests
+    // of whole visits); nullptr restores the system clock.
+    static void setDefaultClock(Clock *clock);
     AppState *app() const { return _app ? _app.data() : AppState::instance(); }
 
     bool returningFromReview() const { return _returningFromReview; }

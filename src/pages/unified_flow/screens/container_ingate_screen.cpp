@@ -313,13 +313,25 @@ void ContainerIngateScreenState::populateFromRecord(int index, const QJsonObject
         }
         _cards.setText(index, LineField, shown);
     }
-    const std::pair<const char *, Field> plain[] = {{"maxWeight", MaxWeightField},
-                                                    {"currentTare", TareField},
-                                                    {"lastReferenceNumber", ReferenceField},
-                                                    {"currentSealNumber", SealField}};
-    for (const auto &[key, field] : plain)
-        if (Json::isPresent(record, QLatin1String(key)))
-            _cards.setText(index, field, textAt(record, key));
+    // A schedule record names its tare and seal "tare" and "sealNumber" (the item reads
+    // them so too): Continue copies the fields into the item, so an empty field would drop
+    // the scheduled tare and seal.
+    struct Source
+    {
+        const char *key;
+        const char *fallback;
+        Field field;
+    };
+    const Source plain[] = {{"maxWeight", nullptr, MaxWeightField},
+                            {"currentTare", "tare", TareField},
+                            {"lastReferenceNumber", nullptr, ReferenceField},
+                            {"currentSealNumber", "sealNumber", SealField}};
+    for (const Source &source : plain) {
+        if (Json::isPresent(record, QLatin1String(source.key)))
+            _cards.setText(index, source.field, textAt(record, source.key));
+        else if (source.fallback && Json::isPresent(record, QLatin1String(source.fallback)))
+            _cards.setText(index, source.field, textAt(record, source.fallback));
+    }
     QString from;
     if (Json::isPresent(record, QStringLiteral("lastYardLocation")))
         from = textAt(record, "lastYardLocation");

@@ -262,7 +262,10 @@ private Q_SLOTS:
         QCOMPARE(b.backend.release(), 2);
         QTRY_VERIFY(cache.isCached("MRD") && cache.isCached("HLX"));
         QVERIFY(FakeIdle::wait(&b.backend));
-        QCOMPARE(b.linesAsked(), QStringList({"MRD", "HLX"}));
+        // Both on their way at once: which arrives first is the network's choice.
+        QStringList asked = b.linesAsked();
+        asked.sort();
+        QCOMPARE(asked, QStringList({"HLX", "MRD"}));
         QVERIFY(cache.loadingLines().isEmpty());
     }
 

@@ -165,8 +165,9 @@ private Q_SLOTS:
             {"equipmentNumber", valid}, {"sealNumber", "S1"},   {"equipmentId", "9301"}, {"line", "ZZZ"},
             {"equipmentSize", "20GP"},  {"maxWeight", "24000"}, {"tare", "2200"},        {"fromLocation", "XYZ"},
             {"isLookedUp", true},       {"isScheduled", true},  {"record", "schedule"}};
-        // Only the keys present fill: no currentTare, a null reference, no currentSealNumber.
-        const QStringList scheduleTexts{valid, "ZZZ", "", "24000", "", "XYZ", ""};
+        // Only the keys present fill: a null reference; the schedule's own "tare" and
+        // "sealNumber" stand in for currentTare and currentSealNumber, as in the item.
+        const QStringList scheduleTexts{valid, "ZZZ", "", "24000", "2200", "XYZ", "S1"};
         const QJsonObject unscheduledItem{{"equipmentNumber", valid}, {"isLookedUp", true}};
         const QStringList validated{"toast: " + T::validated};
         const QString onYard = T::onYard(valid);

@@ -1,0 +1,141 @@
+// A whole visit walked in the kiosk's real window: from a tile of the service chooser to
+// the printed receipt or the success alert's OK, by taps and keys, against the fake
+// backend and the fake exchange on 127.0.0.1, with the waits shortened and the print
+// sink capturing. A walk is a fixture of tests/fixtures/visits: what the backend answers,
+// the driver's actions in order, the movement bodies the backend must receive and the
+// gate whose arm the movement opens.
+#pragma once
+
+#include "capturing_print_sink.h"
+#include "clock.h"
+#include "fake_position.h"
+#include "fake_updater.h"
+#include "gate_fixture.h"
+#include "screen_rig.h"
+#include "temp_folder.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+Q_DECLARE_METATYPE(KioskRole)
+
+// A clock for waits that are fixed lengths of time and not the logic under test: each
+// timer fires on the next turn of the event loop, in the order they were set, and the
+// wall-clock time stays at one fixed instant, so the bodies that carry it are the same
+// in every run.
+class InstantClock : public Clock
+{
+public:
+    static QDateTime fixedNow() { return QDateTime(QDate(2026, 12, 26), QTime(14, 30, 5), Qt::UTC); }
+
+    QDateTime now() const override { return fixedNow(); }
+    qint64 monotonicMs() const override { return _elapsed; }
+    TimerId singleShot(int ms, QObject *context, std::function<void()> fn) override;
+    void cancel(TimerId id) override;
+
+private:
+    qint64 _elapsed = 0;
+    TimerId _next = 1;
+    QHash<TimerId, bool> _live;
+    // The queued timers die with the clock.
+    QObject _context;
+};
+
+// The fakes and clocks behind the window; a base of VisitWalk so they outlive it.
+struct VisitWalkPeers
+{
+    explicit VisitWalkPeers(KioskRole role);
+    ~VisitWalkPeers();
+    VisitWalkPeers(const VisitWalkPeers &) = delete;
+    VisitWalkPeers &operator=(const VisitWalkPeers &) = delete;
+
+    GateFixture gate;
+    FakePosition position;
+    UpdateServiceScope update;
+    TempFolderScope tmp;
+    // The tile's short delay, stepped by hand.
+    ManualClock chooserClock;
+    // The receipt page's time-out: it never runs out during a walk.
+    ManualClock receiptClock;
+    // The clock of the flows' steps, the review pages and the backend calls: their fixed
+    // waits pass at once, and the times they send are one fixed instant.
+    InstantClock instantClock;
+    // Absent while a walk prints through the real print command (TestCupsServer).
+    std::optional<CapturingPrintSink> sink;
+};
+
+class VisitWalk : public VisitWalkPeers, public ScreenRig
+{
+public:
+    // For initTestCase(): the kiosk's fonts and translations, and the local zone UTC (the
+    // driver form sends the local time; the fixtures hold it in UTC).
+    static void prepareProcess();
+    // Loads the fixture, starts, walks and runs every check, failing the test function
+    // (QVERIFY) at the first that does not hold.
+    static void walkAndCheck(VisitWalk &walk, const QString &visit);
+
+    // The kiosk with that gate role; printing goes to a capturing sink unless realPrinting.
+    explicit VisitWalk(KioskRole role, bool realPrinting = false);
+    ~VisitWalk();
+
+    // The walk's fixture (tests/fixtures/visits/NAME.json): {owner, answers, actions,
+    // requests, receipts}; its answers go over the terminal's (terminal.json). In texts
+    // "{base}" stands for the fake backend's address.
+    bool load(const QString &name);
+    QJsonObject fixture() const { return _fixture; }
+
+    // Shows the kiosk window at size and waits until the chooser has its lists and its
+    // terminal and nothing is in flight.
+    bool start(QSize size = {1280, 720});
+    // Runs the fixture's actions in order; false at the first that does not go through,
+    // with error() naming it and where the kiosk was.
+    bool walk();
+    QString error() const { return _error; }
+
+    // The checks at the end; each gives an empty text when all is well.
+    // The movement bodies the backend received (every request but the reference lists and
+    // the receipt documents), as {method, path, query, body} in order (the detached
+    // dispatch load last), against the fixture's.
+    // With KIOSK_VISIT_WALKS_RECORD naming a folder, what was sent is written there too.
+    QString checkRequests() const;
+    QJsonArray movementRequests() const;
+    // One Originate at the station of this kiosk's arm when the fixture's owner is this
+    // kiosk's role, none otherwise.
+    QString checkArm() const;
+    // One print job of the fixture's receipts (the document itself when there is one),
+    // none for a visit without receipts; nothing to check when printing went to CUPS.
+    QString checkPrinted() const;
+    // The chooser's tiles show, AppState is as a reset leaves it (with the fixture's
+    // receipts, the last container movement's, kept), and the reference lists
+    // are fetched again.
+    QString checkEndState();
+
+    KioskRole role() const { return _role; }
+
+private:
+    bool run(const QJsonArray &action);
+    bool fail(const QString &why);
+    QString where() const;
+    // Waits until the busy overlay is gone and the backend has nothing in flight.
+    bool settle(int timeoutMs = 20000);
+    QQuickItem *visibleItem(const QString &objectName) const;
+    bool waitFor(const QString &objectName, int timeoutMs = 20000);
+    bool tapItem(const QString &objectName);
+    bool typeInto(const QString &objectName, const QString &text);
+    bool pressAlert(const QJsonArray &action);
+    bool confirmReview();
+    bool printReceipts();
+    bool tapText(const QString &text);
+
+    KioskRole _role;
+    QString _name;
+    QJsonObject _fixture;
+    QJsonObject _answers;
+    QString _error;
+    int _actionIndex = -1;
+};
