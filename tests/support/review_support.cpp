@@ -5,9 +5,13 @@
 #include "dialog_host.h"
 #include "fake_backend.h"
 #include "fixture.h"
+#include "loading_overlay.h"
+#include "translations.h"
 
 #include <QJsonArray>
+#include <QQuickItem>
 #include <QTest>
+#include <qcorotask.h>
 
 GateRecorder::GateRecorder()
 {
@@ -108,6 +112,18 @@ void serveReferenceLists(FakeBackend &backend, int delayMs)
 
 } // namespace ReviewFixtures
 
+namespace ReviewCase {
+
+bool start()
+{
+    if (!QCoro::waitFor(Translations::loadTranslations()).isEmpty())
+        return false;
+    LoadingOverlay::instance()->setToastDuration(10);
+    return true;
+}
+
+} // namespace ReviewCase
+
 namespace ReviewAlerts {
 
 Shown top()
@@ -140,3 +156,49 @@ void press(int button)
 }
 
 } // namespace ReviewAlerts
+
+namespace ReviewWindow {
+
+namespace {
+
+void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits("QQuickText"))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+bool inside(QQuickItem *item, QQuickItem *ancestor)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString clippedText(QQuickItem *root, int windowWidth, QQuickItem *scrolling)
+{
+    QList<QQuickItem *> texts;
+    collectTexts(root, texts);
+    for (QQuickItem *t : texts) {
+        const QString text = t->property("text").toString();
+        if (text.isEmpty())
+            continue;
+        if (t->property("truncated").toBool())
+            return "elided: " + text;
+        const bool wraps = t->property("wrapMode").toInt() != 0;
+        if (!wraps && t->implicitWidth() > t->width() + 0.5)
+            return QStringLiteral("cut (%1 > %2): %3").arg(t->implicitWidth()).arg(t->width()).arg(text);
+        const QRectF r = t->mapRectToScene(QRectF(0, 0, qMin(t->width(), t->implicitWidth()), t->height()));
+        if (!(scrolling && inside(t, scrolling)) && (r.left() < -0.5 || r.right() > windowWidth + 0.5))
+            return "outside the window: " + text;
+    }
+    return QString();
+}
+
+} // namespace ReviewWindow

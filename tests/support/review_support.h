@@ -1,7 +1,7 @@
 // Helpers of the review page tests: a recorder in place of the gate hook, visits written
 // into AppState as the flows write them (tests/fixtures/review/visits.json), the fake
-// backend's answers of the review endpoints (tests/fixtures/review/answers.json), and the
-// alert on top of the dialog host.
+// backend's answers of the review endpoints (tests/fixtures/review/answers.json), the
+// alert on top of the dialog host, and the check that a review shows its texts whole.
 #pragma once
 
 #include "custom_alert.h"
@@ -15,6 +15,7 @@
 
 class AppState;
 class FakeBackend;
+class QQuickItem;
 
 // Records every call of the review pages' gate hook while it lives; nothing reaches the
 // barrier. onCall, when set, runs at each call (to see what had happened by then).
@@ -55,6 +56,14 @@ inline constexpr const char *updateRecordPath = "MiscellaneousEquipment/UpdateMi
 
 } // namespace ReviewFixtures
 
+namespace ReviewCase {
+
+// The start of a review test case: the translations loaded, and toasts that end at once;
+// false (and no more) when the translations do not load.
+bool start();
+
+} // namespace ReviewCase
+
 namespace ReviewAlerts {
 
 // The alert on top of the dialog host.
@@ -72,3 +81,12 @@ bool waitForAlert(int timeoutMs = 5000);
 void press(int button = 0);
 
 } // namespace ReviewAlerts
+
+namespace ReviewWindow {
+
+// The first visible text below root that is not whole, with why: elided, cut by its own
+// width, or reaching outside the window's width; empty when every one is whole. Texts
+// inside scrolling (a strip that scrolls them into view), when given, may reach outside.
+QString clippedText(QQuickItem *root, int windowWidth, QQuickItem *scrolling = nullptr);
+
+} // namespace ReviewWindow

@@ -71,45 +71,6 @@ struct WindowRig : WindowFakes, ScreenRig
     }
 };
 
-void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    if (!item || !item->isVisible())
-        return;
-    if (item->inherits("QQuickText"))
-        out.append(item);
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, out);
-}
-
-bool inside(QQuickItem *item, QQuickItem *ancestor)
-{
-    for (QQuickItem *p = item; p; p = p->parentItem())
-        if (p == ancestor)
-            return true;
-    return false;
-}
-
-// Every visible text whole: not elided, not cut by its own width, and inside the window
-// unless it sits in the sideways strip, which scrolls it into view.
-QString clippedText(QQuickItem *root, QQuickItem *strip, int windowWidth)
-{
-    QList<QQuickItem *> texts;
-    collectTexts(root, texts);
-    for (QQuickItem *t : texts) {
-        const QString text = t->property("text").toString();
-        if (text.isEmpty())
-            continue;
-        if (t->property("truncated").toBool())
-            return "elided: " + text;
-        const bool wraps = t->property("wrapMode").toInt() != 0;
-        if (!wraps && t->implicitWidth() > t->width() + 0.5)
-            return QStringLiteral("cut (%1 > %2): %3").arg(t->implicitWidth()).arg(t->width()).arg(text);
-        const QRectF r = t->mapRectToScene(QRectF(0, 0, qMin(t->width(), t->implicitWidth()), t->height()));
-        if (!inside(t, strip) && (r.left() < -0.5 || r.right() > windowWidth + 0.5))
-            return "outside the window: " + text;
-    }
-    return QString();
-}
 } // namespace
 
 class TestContainerReviewsWindow : public QObject
@@ -120,8 +81,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-        LoadingOverlay::instance()->setToastDuration(10);
+        QVERIFY(ReviewCase::start());
     }
 
     void cleanup() { ScreenRig::resetSingletons(); }
@@ -156,7 +116,7 @@ private Q_SLOTS:
         Screenshot::save(rig.h.grab(), "container_review_" + QString::fromLatin1(QTest::currentDataTag()));
 
         QQuickItem *strip = rig.find("containerTableStrip");
-        const QString clipped = clippedText(rig.page(), strip, size.width());
+        const QString clipped = ReviewWindow::clippedText(rig.page(), size.width(), strip);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
         // The page scrolls down to its buttons.
         QVERIFY(rig.scrollToButtons());

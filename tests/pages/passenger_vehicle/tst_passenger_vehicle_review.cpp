@@ -109,8 +109,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-        LoadingOverlay::instance()->setToastDuration(10);
+        QVERIFY(ReviewCase::start());
     }
     void cleanup() { ScreenRig::resetSingletons(); }
 

@@ -45,11 +45,7 @@ class TestTrailerReviews : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
+    void initTestCase() { QVERIFY(ReviewCase::start()); }
     void cleanup() { DialogHost::instance()->closeAll(); }
 
     // Register, in-gate, the gate, the truck's record: each body as the backend got it.

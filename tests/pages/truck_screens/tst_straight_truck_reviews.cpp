@@ -72,11 +72,7 @@ class TestStraightTruckReviews : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
+    void initTestCase() { QVERIFY(ReviewCase::start()); }
     void cleanup() { DialogHost::instance()->closeAll(); }
 
     // Register (its id is ""), in-gate with the time and the terminal in the query, the

@@ -64,37 +64,6 @@ struct WindowRig : WindowFakes, ScreenRig
     }
 };
 
-void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    if (!item || !item->isVisible())
-        return;
-    if (item->inherits("QQuickText"))
-        out.append(item);
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, out);
-}
-
-// Every visible text whole: not elided, not cut by its own width, inside the window.
-QString clippedText(QQuickItem *root, int windowWidth)
-{
-    QList<QQuickItem *> texts;
-    collectTexts(root, texts);
-    for (QQuickItem *t : texts) {
-        const QString text = t->property("text").toString();
-        if (text.isEmpty())
-            continue;
-        if (t->property("truncated").toBool())
-            return "elided: " + text;
-        const bool wraps = t->property("wrapMode").toInt() != 0;
-        if (!wraps && t->implicitWidth() > t->width() + 0.5)
-            return QStringLiteral("cut (%1 > %2): %3").arg(t->implicitWidth()).arg(t->width()).arg(text);
-        const QRectF r = t->mapRectToScene(QRectF(0, 0, qMin(t->width(), t->implicitWidth()), t->height()));
-        if (r.left() < -0.5 || r.right() > windowWidth + 0.5)
-            return "outside the window: " + text;
-    }
-    return QString();
-}
-
 // The straight-truck out-gate with seals that need splitting and a blank reference.
 QJsonObject straightOutgate()
 {
@@ -132,8 +101,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-        LoadingOverlay::instance()->setToastDuration(10);
+        QVERIFY(ReviewCase::start());
     }
     void cleanup() { ScreenRig::resetSingletons(); }
 
@@ -163,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(rig.h.waitForFrame());
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         Screenshot::save(rig.h.grab(), "truck_review_" + tag);
-        const QString clipped = clippedText(rig.page(), size.width());
+        const QString clipped = ReviewWindow::clippedText(rig.page(), size.width());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
         QCOMPARE(rig.text("headerTitle"),
                  Translations::instance()->getTranslation("please_review_and_confirm", language));

@@ -97,11 +97,7 @@ class TestReviewController : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
+    void initTestCase() { QVERIFY(ReviewCase::start()); }
 
     void cleanup() { DialogHost::instance()->closeAll(); }
 

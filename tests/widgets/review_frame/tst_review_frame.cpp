@@ -54,37 +54,6 @@ struct FrameRig : FrameFakes, ScreenRig
     }
 };
 
-void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
-{
-    if (!item || !item->isVisible())
-        return;
-    if (item->inherits("QQuickText"))
-        out.append(item);
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, out);
-}
-
-// Every visible text of the item whole: not cut by its own width, not elided, inside the window.
-QString clippedText(QQuickItem *root, int windowWidth)
-{
-    QList<QQuickItem *> texts;
-    collectTexts(root, texts);
-    for (QQuickItem *t : texts) {
-        const QString text = t->property("text").toString();
-        if (text.isEmpty())
-            continue;
-        if (t->property("truncated").toBool())
-            return "elided: " + text;
-        const bool wraps = t->property("wrapMode").toInt() != 0;
-        if (!wraps && t->implicitWidth() > t->width() + 0.5)
-            return QStringLiteral("cut (%1 > %2): %3").arg(t->implicitWidth()).arg(t->width()).arg(text);
-        const QRectF r = t->mapRectToScene(QRectF(0, 0, qMin(t->width(), t->implicitWidth()), t->height()));
-        if (r.left() < -0.5 || r.right() > windowWidth + 0.5)
-            return "outside the window: " + text;
-    }
-    return QString();
-}
-
 } // namespace
 
 class TestReviewFrame : public QObject
@@ -95,8 +64,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-        LoadingOverlay::instance()->setToastDuration(10);
+        QVERIFY(ReviewCase::start());
     }
 
     void cleanup() { ScreenRig::resetSingletons(); }
@@ -135,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(rig.h.find("headerTitle")->property("text").toString(),
                  Translations::instance()->getTranslation("please_review_and_confirm", language));
         QCOMPARE(rig.h.find("headerUnderline")->width(), 175.0);
-        const QString clipped = clippedText(frame, size.width());
+        const QString clipped = ReviewWindow::clippedText(frame, size.width());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
 
         QQuickItem *previous = rig.h.find("reviewPrevious");

@@ -361,11 +361,7 @@ void ContainerIngateScreenState::syncCards()
     // Items added or removed by someone else: cards follow at the end of the list.
     if (!visit())
         return;
-    const QList<EquipmentData> &items = visit()->equipmentList();
-    while (_cards.count() < items.size())
-        _cards.appendCard(textsOf(items.at(_cards.count())));
-    while (_cards.count() > items.size())
-        _cards.removeCard(_cards.count() - 1);
+    _cards.followItems(visit()->equipmentList(), &ContainerIngateScreenState::textsOf);
 }
 
 bool ContainerIngateScreenState::hasItem(int index) const

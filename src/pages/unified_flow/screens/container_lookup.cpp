@@ -3,6 +3,7 @@
 
 #include "config_api_service.h"
 #include "ingate_flow_state.h"
+#include "yard_lookup.h"
 
 #include <QJsonArray>
 
@@ -77,10 +78,7 @@ ContainerLookupOutcome madeFrom(Kind kind, const QJsonObject &record, Result<Equ
 
 QJsonObject containerYardLookupBody(const QString &number)
 {
-    return QJsonObject{{"equipmentNumber", number},
-                       {"equipmentType", containerCode()},
-                       {"transportationCompanyCode", QString()},
-                       {"searchDate", QJsonValue(QJsonValue::Null)}};
+    return YardLookup::numberBody(number, EquipmentType::container);
 }
 
 QJsonArray containerSystemLookupBody(const QString &number)

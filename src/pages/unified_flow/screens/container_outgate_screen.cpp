@@ -7,6 +7,7 @@
 #include "equipment_texts.h"
 #include "log.h"
 #include "visit_codes.h"
+#include "yard_lookup.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -34,13 +35,6 @@ namespace {
 QString containerCode()
 {
     return equipmentTypeCode(EquipmentType::container);
-}
-
-QString kindOf(const QJsonValue &value)
-{
-    return value.isArray()    ? QStringLiteral("a list")
-           : value.isString() ? QStringLiteral("a text")
-                              : QStringLiteral("no map");
 }
 
 } // namespace
@@ -136,16 +130,11 @@ QCoro::Task<> ContainerOutgateScreenState::validate(int index)
     const QJsonObject reply = answer.toObject();
     const bool success = reply.value(QStringLiteral("success")) == QJsonValue(true);
     if (success) {
-        const QJsonValue data = reply.value(QStringLiteral("data"));
-        if (!data.isObject()) {
-            error = QStringLiteral("the yard record is %1, not a map").arg(kindOf(data));
-        } else {
-            Result<EquipmentData> made = EquipmentData::fromYard(data.toObject(), containerCode());
-            if (made)
-                item = made.value().copyWith({.equipmentNumber = number});
-            else
-                error = made.error();
-        }
+        Result<EquipmentData> made = YardLookup::recordItem(reply.value(QStringLiteral("data")), containerCode());
+        if (made)
+            item = made.value().copyWith({.equipmentNumber = number});
+        else
+            error = made.error();
     }
 
     if (item) {
@@ -225,9 +214,6 @@ void ContainerOutgateScreenState::syncCards()
 {
     if (!visit())
         return;
-    const QList<EquipmentData> &items = visit()->equipmentList();
-    while (_cards.count() < items.size())
-        _cards.appendCard({items.at(_cards.count()).equipmentNumber});
-    while (_cards.count() > items.size())
-        _cards.removeCard(_cards.count() - 1);
+    _cards.followItems(visit()->equipmentList(),
+                       [](const EquipmentData &item) { return QStringList{item.equipmentNumber}; });
 }

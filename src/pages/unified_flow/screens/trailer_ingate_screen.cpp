@@ -11,6 +11,7 @@
 #include "json_util.h"
 #include "log.h"
 #include "visit_codes.h"
+#include "yard_lookup.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -69,13 +70,6 @@ QCoro::Task<> yieldOnce()
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
-QString kindOf(const QJsonValue &value)
-{
-    return value.isArray()    ? QStringLiteral("a list")
-           : value.isString() ? QStringLiteral("a text")
-                              : QStringLiteral("no map");
-}
-
 struct TrailerLookupOutcome
 {
     enum class Kind {
@@ -105,13 +99,11 @@ TrailerLookupOutcome outcomeOf(Kind kind, QString error = {})
 // answer is the outcome failed.
 QCoro::Task<TrailerLookupOutcome> lookUpTrailer(QString number, std::function<bool()> goOn)
 {
-    const QJsonObject yardBody{{"equipmentNumber", number},
-                               {"equipmentType", trailerCode()},
-                               {"transportationCompanyCode", QString()},
-                               {"searchDate", QJsonValue(QJsonValue::Null)}};
+    const QJsonObject yardBody = YardLookup::numberBody(number, EquipmentType::trailer);
     const QJsonValue yard = co_await ConfigApiService::findEquipmentOnYard(yardBody);
     if (!yard.isObject())
-        co_return outcomeOf(Kind::failed, QStringLiteral("the yard answer is %1, not a map").arg(kindOf(yard)));
+        co_return outcomeOf(Kind::failed,
+                            QStringLiteral("the yard answer is %1, not a map").arg(YardLookup::kindOf(yard)));
     if (yard.toObject().value(QStringLiteral("success")) == QJsonValue(true))
         co_return outcomeOf(Kind::onYard);
     if (goOn && !goOn())
@@ -120,7 +112,8 @@ QCoro::Task<TrailerLookupOutcome> lookUpTrailer(QString number, std::function<bo
     const QJsonArray numbers{number};
     const QJsonValue answer = co_await ConfigApiService::findEquipmentOnSchedule(numbers);
     if (!answer.isObject())
-        co_return outcomeOf(Kind::failed, QStringLiteral("the schedule answer is %1, not a map").arg(kindOf(answer)));
+        co_return outcomeOf(Kind::failed,
+                            QStringLiteral("the schedule answer is %1, not a map").arg(YardLookup::kindOf(answer)));
     const QJsonObject schedule = answer.toObject();
     const QJsonValue data = schedule.value(QStringLiteral("data"));
     if (schedule.value(QStringLiteral("success")) != QJsonValue(true) || !data.isArray() || data.toArray().isEmpty())
@@ -129,7 +122,8 @@ QCoro::Task<TrailerLookupOutcome> lookUpTrailer(QString number, std::function<bo
     if (first.isNull())
         co_return outcomeOf(Kind::notFound);
     if (!first.isObject())
-        co_return outcomeOf(Kind::failed, QStringLiteral("the schedule record is %1, not a map").arg(kindOf(first)));
+        co_return outcomeOf(Kind::failed,
+                            QStringLiteral("the schedule record is %1, not a map").arg(YardLookup::kindOf(first)));
     Result<EquipmentData> made = EquipmentData::fromSchedule(first.toObject(), trailerCode());
     if (!made)
         co_return outcomeOf(Kind::failed, made.error());
@@ -408,9 +402,5 @@ void TrailerIngateScreenState::syncCards()
     // Items added or removed by someone else: cards follow at the end of the list.
     if (!visit())
         return;
-    const QList<EquipmentData> &items = visit()->equipmentList();
-    while (_cards.count() < items.size())
-        _cards.appendCard(textsOf(items.at(_cards.count())));
-    while (_cards.count() > items.size())
-        _cards.removeCard(_cards.count() - 1);
+    _cards.followItems(visit()->equipmentList(), &TrailerIngateScreenState::textsOf);
 }

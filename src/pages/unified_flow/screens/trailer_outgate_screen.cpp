@@ -9,6 +9,7 @@
 #include "loading_overlay.h"
 #include "log.h"
 #include "visit_codes.h"
+#include "yard_lookup.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -36,13 +37,6 @@ namespace {
 QString trailerCode()
 {
     return equipmentTypeCode(EquipmentType::trailer);
-}
-
-QString kindOf(const QJsonValue &value)
-{
-    return value.isArray()    ? QStringLiteral("a list")
-           : value.isString() ? QStringLiteral("a text")
-                              : QStringLiteral("no map");
 }
 
 } // namespace
@@ -142,18 +136,13 @@ QCoro::Task<> TrailerOutgateScreenState::validate(int index)
     const QJsonObject reply = answer.toObject();
     const bool success = reply.value(QStringLiteral("success")) == QJsonValue(true);
     if (!answer.isObject()) {
-        error = QStringLiteral("the yard answer is %1, not a map").arg(kindOf(answer));
+        error = QStringLiteral("the yard answer is %1, not a map").arg(YardLookup::kindOf(answer));
     } else if (success) {
-        const QJsonValue data = reply.value(QStringLiteral("data"));
-        if (!data.isObject()) {
-            error = QStringLiteral("the yard record is %1, not a map").arg(kindOf(data));
-        } else {
-            Result<EquipmentData> made = EquipmentData::fromYard(data.toObject(), trailerCode());
-            if (made)
-                item = made.value().copyWith({.licensePlate = plate});
-            else
-                error = made.error();
-        }
+        Result<EquipmentData> made = YardLookup::recordItem(reply.value(QStringLiteral("data")), trailerCode());
+        if (made)
+            item = made.value().copyWith({.licensePlate = plate});
+        else
+            error = made.error();
     }
 
     if (!at) {
@@ -219,11 +208,7 @@ void TrailerOutgateScreenState::syncCards()
 {
     if (!visit())
         return;
-    const QList<EquipmentData> &items = visit()->equipmentList();
-    while (_cards.count() < items.size()) {
-        const EquipmentData &item = items.at(_cards.count());
-        _cards.appendCard({item.licensePlate, item.sealNumber});
-    }
-    while (_cards.count() > items.size())
-        _cards.removeCard(_cards.count() - 1);
+    _cards.followItems(visit()->equipmentList(), [](const EquipmentData &item) {
+        return QStringList{item.licensePlate, item.sealNumber};
+    });
 }

@@ -6,6 +6,7 @@
 #include "equipment_texts.h"
 #include "log.h"
 #include "visit_codes.h"
+#include "yard_lookup.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -186,10 +187,7 @@ QCoro::Task<> YardMoveDetailsScreenState::validate(int index)
     // The visit outlives the step: a container found after the step has gone is still stored.
     const QPointer<IngateFlowState> visitState = visit();
     _feedback.busy(T::validating);
-    const QJsonObject body{{QStringLiteral("equipmentNumber"), number},
-                           {QStringLiteral("equipmentType"), containerCode()},
-                           {QStringLiteral("transportationCompanyCode"), QString()},
-                           {QStringLiteral("searchDate"), QJsonValue::Null}};
+    const QJsonObject body = YardLookup::numberBody(number, EquipmentType::container);
     const QJsonValue answer = co_await ConfigApiService::findEquipmentOnYard(body);
     if (guard)
         _feedback.dismissBusy();
@@ -328,11 +326,7 @@ void YardMoveDetailsScreenState::syncPairs()
     // Items added or removed by someone else: pairs follow at the end of the list.
     if (!visit())
         return;
-    const QList<EquipmentData> &items = visit()->equipmentList();
-    while (_pairs.count() < items.size()) {
-        const EquipmentData &item = items.at(_pairs.count());
-        _pairs.appendCard({item.chassisNumber, item.equipmentNumber});
-    }
-    while (_pairs.count() > items.size())
-        _pairs.removeCard(_pairs.count() - 1);
+    _pairs.followItems(visit()->equipmentList(), [](const EquipmentData &item) {
+        return QStringList{item.chassisNumber, item.equipmentNumber};
+    });
 }

@@ -96,6 +96,15 @@ void CardTextModel::insertCard(int row, const QStringList &texts)
     Q_EMIT countChanged();
 }
 
+void CardTextModel::followItems(const QList<EquipmentData> &items,
+                                const std::function<QStringList(const EquipmentData &)> &textsOf)
+{
+    while (count() < items.size())
+        appendCard(textsOf(items.at(count())));
+    while (count() > items.size())
+        removeCard(count() - 1);
+}
+
 void CardTextModel::removeCard(int row)
 {
     if (row < 0 || row >= count())

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <qqmlintegration.h>
 #include <vector>
@@ -65,6 +66,10 @@ public:
     void removeCard(int row);
     // Replaces every card.
     void resetCards(const QList<QStringList> &rows);
+    // Cards follow items added or removed at the end of the list by someone else: a card
+    // for each new item, with the texts textsOf gives it; the cards past the last item go.
+    void followItems(const QList<EquipmentData> &items,
+                     const std::function<QStringList(const EquipmentData &)> &textsOf);
 
     quint64 serial(int row) const;
     // Where the card with that serial is now; nullopt once it is gone.

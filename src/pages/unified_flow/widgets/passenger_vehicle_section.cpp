@@ -1,9 +1,7 @@
 // The rules of the passenger-vehicle form.
 #include "passenger_vehicle_section.h"
 
-#include "config_api_service.h"
-
-#include <QVariantMap>
+#include "transportation_company_field.h"
 
 PassengerVehicleSectionState::PassengerVehicleSectionState(const Controllers &controllers, QObject *parent)
     : QObject(parent), _c(controllers)
@@ -24,16 +22,7 @@ void PassengerVehicleSectionState::setCompanies(const QList<CrmModal> &companies
 
 QVariantList PassengerVehicleSectionState::companyEntries() const
 {
-    QVariantList out;
-    for (qsizetype i = 0; i < _companies.size(); ++i) {
-        const CrmModal &c = _companies.at(i);
-        out.append(QVariantMap{
-            {"index", int(i)},
-            {"label", ConfigApiService::convertObjectToString(c.companyCode, c.companyName)},
-            {"name", c.companyName},
-        });
-    }
-    return out;
+    return TransportationCompany::entries(_companies);
 }
 
 void PassengerVehicleSectionState::chooseCompany(int index)
@@ -41,7 +30,7 @@ void PassengerVehicleSectionState::chooseCompany(int index)
     if (index < 0 || index >= _companies.size())
         return;
     const CrmModal company = _companies.at(index);
-    setCompanyTextQuietly(ConfigApiService::convertObjectToString(company.companyCode, company.companyName));
+    setCompanyTextQuietly(TransportationCompany::label(company));
     Q_EMIT companySelected(company);
 }
 
@@ -61,13 +50,7 @@ void PassengerVehicleSectionState::toggleCompanyMode()
 
 InputDecoration PassengerVehicleSectionState::fieldDecoration(const QString &hint) const
 {
-    InputDecoration d = InputStyles::inputField(hint);
-    d.paddingLeft = 14;
-    d.paddingRight = 14;
-    // 16 above and below the text: 57 canvas pixels, 45 on a 1280 x 720 screen.
-    d.paddingTop = 16;
-    d.paddingBottom = 16;
-    return d;
+    return TransportationCompany::fieldDecoration(hint);
 }
 
 void PassengerVehicleSectionState::_handleFreeTextInput(const QString &text)

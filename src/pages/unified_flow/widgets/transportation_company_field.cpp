@@ -65,6 +65,27 @@ std::optional<CrmModal> matchText(const QList<CrmModal> &companies, const QStrin
     return std::nullopt;
 }
 
+QVariantList entries(const QList<CrmModal> &companies)
+{
+    QVariantList out;
+    for (qsizetype i = 0; i < companies.size(); ++i) {
+        const CrmModal &c = companies.at(i);
+        out.append(QVariantMap{{"index", int(i)}, {"label", label(c)}, {"name", c.companyName}});
+    }
+    return out;
+}
+
+InputDecoration fieldDecoration(const QString &hint)
+{
+    InputDecoration d = InputStyles::inputField(hint);
+    d.paddingLeft = 14;
+    d.paddingRight = 14;
+    // 16 above and below the text: 57 canvas pixels, 45 on a 1280 x 720 screen.
+    d.paddingTop = 16;
+    d.paddingBottom = 16;
+    return d;
+}
+
 } // namespace TransportationCompany
 
 TransportationCompanyFieldState::TransportationCompanyFieldState(QObject *parent, TextController *controller)
@@ -93,12 +114,7 @@ void TransportationCompanyFieldState::setCompanies(const QList<CrmModal> &compan
 
 QVariantList TransportationCompanyFieldState::companyEntries() const
 {
-    QVariantList out;
-    for (qsizetype i = 0; i < _companies.size(); ++i) {
-        const CrmModal &c = _companies.at(i);
-        out.append(QVariantMap{{"index", int(i)}, {"label", TransportationCompany::label(c)}, {"name", c.companyName}});
-    }
-    return out;
+    return TransportationCompany::entries(_companies);
 }
 
 QString TransportationCompanyFieldState::tipText() const
@@ -159,13 +175,7 @@ void TransportationCompanyFieldState::setTextQuietly(const QString &text)
 
 InputDecoration TransportationCompanyFieldState::fieldDecoration(const QString &hint) const
 {
-    InputDecoration d = InputStyles::inputField(hint);
-    d.paddingLeft = 14;
-    d.paddingRight = 14;
-    // 16 above and below the text: 57 canvas pixels, 45 on a 1280 x 720 screen.
-    d.paddingTop = 16;
-    d.paddingBottom = 16;
-    return d;
+    return TransportationCompany::fieldDecoration(hint);
 }
 
 void TransportationCompanyFieldState::_handleFreeTextInput(const QString &text)

@@ -58,6 +58,11 @@ CompanySelection cleared();
 // The text a field shows for a stored name: the label of the first entry whose name equals
 // it exactly, else the name itself.
 QString fillText(const QList<CrmModal> &companies, const QString &name);
+// The rows of the company list: {"index", "label", "name"} for each entry, in order.
+QVariantList entries(const QList<CrmModal> &companies);
+// The decoration of a company field (and of the fields beside it): the input style with
+// room around the text for a finger.
+InputDecoration fieldDecoration(const QString &hint);
 // The first entry whose label or name equals text, both compared in lower case.
 std::optional<CrmModal> matchText(const QList<CrmModal> &companies, const QString &text);
 

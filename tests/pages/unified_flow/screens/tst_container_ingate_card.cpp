@@ -26,6 +26,7 @@
 #include "release_reference_cache.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "typing.h"
 
 #include <QJsonArray>
@@ -33,7 +34,6 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <qcorotimer.h>
 #include <stdexcept>
@@ -47,11 +47,6 @@ const QString refPath = QStringLiteral("Terminal/GetMovementReferences");
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString systemPath = QStringLiteral("Equipment/FindEquipmentOnSystem");
 const QString valid = QStringLiteral("CSQU3054383"); // its check digit is right
-
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
 
 FakeResponse ok(const QJsonValue &data)
 {
@@ -98,44 +93,6 @@ QStringList values(const QList<Suggestion> &list)
     QStringList out;
     for (const Suggestion &s : list)
         out.append(s.value);
-    return out;
-}
-
-// A port on loopback where nothing listens: the backend is down.
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-}
-
-// The toasts and notices of the overlay, as "kind: text".
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
-// The messages of the open alerts, bottom to top.
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
     return out;
 }
 
@@ -221,16 +178,7 @@ struct Rig : Backend
         });
     }
     // Runs Continue until it ended or shows an alert.
-    bool continueToReview()
-    {
-        auto done = std::make_shared<bool>(false);
-        auto go = [](S *s, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->validateAndContinue();
-            *flag = true;
-        };
-        go(step, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
-    }
+    bool continueToReview() { return runsToEnd(step->validateAndContinue()); }
 };
 
 } // namespace
@@ -240,16 +188,8 @@ class TestContainerIngateCard : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        LoadingOverlay::instance()->dismiss();
-    }
+    void initTestCase() { startStepCase(); }
+    void cleanup() { endStepTest(); }
 
     // The cache.
 

@@ -22,6 +22,7 @@
 #include "quick_harness.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "typing.h"
 
 #include <QJsonArray>
@@ -30,7 +31,6 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using S = ContainerIngateScreenState;
@@ -50,11 +50,6 @@ QJsonObject record(const char *name)
         .toObject()
         .value(QLatin1String(name))
         .toObject();
-}
-
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
 }
 
 // An item as the fields where it differs from a blank container, and the record it keeps.
@@ -80,42 +75,9 @@ QJsonObject compact(const EquipmentData &item)
     return out;
 }
 
-// The messages of the open alerts, bottom to top.
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
-
-// The toasts and notices of the overlay, as "kind: text".
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
 // A container visit with its step, the lists a fill reads, and the backend.
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     Rig()
     {
@@ -123,14 +85,7 @@ struct Rig
         app.updateSteamshipLines(
             {CrmModal{201, "Meridian Ocean Lines", "MRD"}, CrmModal{202, "Halcyon Express", "HLX"}});
         app.updateContainerTerminals({CrmModal{501, "Dunmarsh Terminal", "DUN"}});
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
+        make();
     }
 
     void type(int card, const QString &number) { step->cards()->setText(card, S::NumberField, number); }
@@ -144,27 +99,8 @@ struct Rig
     }
 
     // Runs a validation until it ends or shows an alert.
-    bool validate(int card)
-    {
-        auto done = std::make_shared<bool>(false);
-        auto run = [](S *s, int i, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->validate(i);
-            *flag = true;
-        };
-        run(step, card, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
-    }
+    bool validate(int card) { return runsToEnd(step->validate(card)); }
 };
-
-// A port on loopback where nothing listens: the backend is down.
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-}
 
 } // namespace
 
@@ -173,16 +109,8 @@ class TestContainerIngateScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        LoadingOverlay::instance()->dismiss();
-    }
+    void initTestCase() { startStepCase(); }
+    void cleanup() { endStepTest(); }
 
     void startsWithOneBlankCard()
     {

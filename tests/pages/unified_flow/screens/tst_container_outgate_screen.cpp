@@ -21,13 +21,13 @@
 #include "outgate_flow_controller.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "typing.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using S = ContainerOutgateScreenState;
@@ -38,64 +38,14 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString number = QStringLiteral("MRDU2045189");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 const QJsonObject yardRecord{{"equipmentNumber", "MRDU2045189"},
                              {"equipmentStatus", "LOADED"},
                              {"line", "MRD"},
                              {"equipmentSize", "40HC"},
                              {"customerName", "Westbay Traders"}};
 
-QJsonObject found(const QJsonObject &record = yardRecord)
+struct Rig : StepRig<S>
 {
-    return QJsonObject{{"success", true}, {"data", record}};
-}
-
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
-
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-}
-
-struct Rig
-{
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     explicit Rig(bool start = true)
     {
@@ -103,31 +53,11 @@ struct Rig
         if (start)
             make();
     }
-    void make()
-    {
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
-    }
 
     void type(int card, const QString &text) { step->cards()->setText(card, S::NumberField, text); }
     EquipmentData item(int i) const { return visit.equipmentList().value(i); }
 
-    bool validate(int card)
-    {
-        auto done = std::make_shared<bool>(false);
-        auto run = [](S *s, int i, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->validate(i);
-            *flag = true;
-        };
-        run(step, card, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
-    }
+    bool validate(int card) { return runsToEnd(step->validate(card)); }
 };
 
 } // namespace
@@ -137,16 +67,8 @@ class TestContainerOutgateScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        LoadingOverlay::instance()->dismiss();
-    }
+    void initTestCase() { startStepCase(); }
+    void cleanup() { endStepTest(); }
 
     void aFreshVisitShowsOneBlankCard()
     {
@@ -256,7 +178,7 @@ private Q_SLOTS:
         QFETCH(QString, alert);
         Rig r;
         // The card holds a container validated before: a failure leaves it as it was.
-        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.backend.on(yardPath, FakeResponse::json(found(yardRecord)));
         r.type(0, number);
         QVERIFY(r.validate(0));
         const EquipmentData before = r.item(0);
@@ -284,7 +206,7 @@ private Q_SLOTS:
     void aSecondNumberNotOnTheYardKeepsTheFirst()
     {
         Rig r;
-        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.backend.on(yardPath, FakeResponse::json(found(yardRecord)));
         r.type(0, number);
         QVERIFY(r.validate(0));
         const EquipmentData first = r.item(0);
@@ -299,7 +221,7 @@ private Q_SLOTS:
     void anEditAfterValidationNeedsValidationAgain()
     {
         Rig r;
-        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.backend.on(yardPath, FakeResponse::json(found(yardRecord)));
         r.type(0, number);
         QVERIFY(r.validate(0));
         QVERIFY(r.step->canProceed());
@@ -365,7 +287,7 @@ private Q_SLOTS:
         r.step->addContainer();
         r.type(0, number);
         r.type(1, "HLXU1234567");
-        r.backend.on(yardPath, FakeResponse::json(found()).heldUntilReleased());
+        r.backend.on(yardPath, FakeResponse::json(found(yardRecord)).heldUntilReleased());
         Notices seen;
         r.step->validateContainer(0);
         QVERIFY(r.backend.waitForHeld());
@@ -408,7 +330,7 @@ private Q_SLOTS:
         Rig r;
         r.type(0, number);
         r.backend.on(yardPath,
-                     onYard ? FakeResponse::json(found()).heldUntilReleased()
+                     onYard ? FakeResponse::json(found(yardRecord)).heldUntilReleased()
                             : FakeResponse::json(json(R"({"success":false,"errors":["X"]})"), 404).heldUntilReleased());
         Notices seen;
         r.step->validateContainer(0);
@@ -437,7 +359,7 @@ private Q_SLOTS:
     {
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()));
+        backend.on(yardPath, FakeResponse::json(found(yardRecord)));
         FlowRig<OutgateFlowControllerState> rig(false, placeholdersBut({StepKind::ContainerOutgate}));
         QCOMPARE(rig.walk.walk({"semiTruck", "found", "continue", "continue", "container", "oneChassis"}).size(), 6);
         auto *step = qobject_cast<S *>(rig.walk.shown());
@@ -469,7 +391,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()));
+        backend.on(yardPath, FakeResponse::json(found(yardRecord)));
         FlowStepRig rig;
         rig.visit.updateEquipmentType(EquipmentType::container);
         rig.visit.clearEquipmentList();

@@ -18,6 +18,7 @@
 #include "screen_rig.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "straight_truck_ingate_screen.h"
 #include "straight_truck_outgate_screen.h"
 #include "typing.h"
@@ -37,15 +38,6 @@ const QList<CrmModal> kCustomers{
     {.value = 101, .companyName = "Westcoast Timber Exports", .companyCode = "WTE"},
     {.value = 102, .companyName = "Lumen Grocers", .companyCode = "LGR"},
 };
-
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
 
 EquipmentData blankTruck()
 {
@@ -109,11 +101,7 @@ class TestStraightTruckDetails : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
+    void initTestCase() { startStepCase(); }
     void cleanup() { ScreenRig::resetSingletons(); }
 
     void anEmptyListGetsABlankTruck_data()

@@ -20,6 +20,7 @@
 #include "screen_rig.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "straight_truck_outgate_screen.h"
 #include "straight_truck_plate_lookup_screen.h"
 #include "typing.h"
@@ -28,7 +29,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using S = StraightTruckPlateLookupScreenState;
@@ -39,98 +39,35 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString plate = QStringLiteral("AB 12");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 const QJsonObject truckRecord{
     {"equipmentId", 9601},     {"equipmentNumber", "STK7721"},       {"equipmentType", "STRAIGHT_TRUCK"},
     {"licensePlate", "AB-12"}, {"equipmentStatus", "LOADED"},        {"customerName", "Lumen Grocers"},
     {"customerCode", "LGR"},   {"lastReferenceNumber", "BKG-61007"}, {"currentSealNumber", "SL1, SL2"}};
-
-QJsonObject found(const QJsonObject &record = truckRecord)
-{
-    return QJsonObject{{"success", true}, {"data", record}};
-}
 
 EquipmentData foundTruck()
 {
     return EquipmentData::fromYard(truckRecord, "STRAIGHT_TRUCK").value().copyWith({.licensePlate = plate});
 }
 
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
-
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-}
-
 // The driver map the driver form left, before the lookup.
 const QJsonObject driverMap{{"driverId", "d-1001"}, {"firstName", "AMRIT"}, {"transportationNumber", "OLD"}};
 
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     Rig()
     {
         visit.updateVehicleType(VehicleType::straightTruck);
         visit.updateEquipmentType(EquipmentType::straightTruck);
         visit.updateDriverDetailsMap(driverMap);
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
+        make();
     }
 
     // Runs a submit to its end (an alert it opens counts as its end).
     bool submit(const QString &typed)
     {
         step->plateController()->setText(typed);
-        auto done = std::make_shared<bool>(false);
-        auto run = [](S *s, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->submit();
-            *flag = true;
-        };
-        run(step, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
+        return runsToEnd(step->submit());
     }
 };
 
@@ -141,11 +78,7 @@ class TestStraightTruckPlateLookup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
+    void initTestCase() { startStepCase(); }
     void cleanup() { ScreenRig::resetSingletons(); }
 
     void aTruckOnTheYardIsStored_data()
@@ -160,7 +93,7 @@ private Q_SLOTS:
         Rig r;
         if (emptyList)
             r.visit.clearEquipmentList();
-        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.backend.on(yardPath, FakeResponse::json(found(truckRecord)));
         const QJsonObject before = r.visit.driverDetails();
         QCOMPARE(before.value("driverId"), QJsonValue("d-1001"));
         Notices seen;
@@ -278,7 +211,7 @@ private Q_SLOTS:
     void aSecondSubmitWhileOneRunsDoesNothing()
     {
         Rig r;
-        r.backend.on(yardPath, FakeResponse::json(found()).heldUntilReleased());
+        r.backend.on(yardPath, FakeResponse::json(found(truckRecord)).heldUntilReleased());
         QSignalSpy moves(r.step.data(), &FlowStep::found);
         r.step->plateController()->setText(plate);
         r.step->_onSubmit();
@@ -313,7 +246,7 @@ private Q_SLOTS:
         QFETCH(bool, onYard);
         Rig r;
         r.backend.on(yardPath,
-                     onYard ? FakeResponse::json(found()).heldUntilReleased()
+                     onYard ? FakeResponse::json(found(truckRecord)).heldUntilReleased()
                             : FakeResponse::json(json(R"({"success":false,"errors":["X"]})"), 404).heldUntilReleased());
         Notices seen;
         QSignalSpy moves(r.step.data(), &FlowStep::found);
@@ -351,7 +284,7 @@ private Q_SLOTS:
     {
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()));
+        backend.on(yardPath, FakeResponse::json(found(truckRecord)));
         FlowRig<OutgateFlowControllerState> rig(
             false, placeholdersBut({StepKind::StraightTruckPlateLookup, StepKind::StraightTruckOutgate}));
         QCOMPARE(rig.walk.walk({"straightTruck", "found", "continue"}), (QList<int>{1, 2, 3}));
@@ -404,7 +337,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()).heldUntilReleased());
+        backend.on(yardPath, FakeResponse::json(found(truckRecord)).heldUntilReleased());
         FlowStepRig rig;
         rig.visit.updateEquipmentType(EquipmentType::straightTruck);
         QVERIFY2(rig.load(size, 3), qPrintable(rig.h.errors()));

@@ -21,6 +21,7 @@
 #include "loading_overlay.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "trailer_ingate_screen.h"
 #include "type_ahead.h"
 #include "typing.h"
@@ -29,7 +30,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using S = TrailerIngateScreenState;
@@ -40,11 +40,6 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString schedulePath = QStringLiteral("Equipment/FindMultipleEquipmentOnSchedule");
 const QString number = QStringLiteral("TRL-4410");
-
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
 
 const QList<CrmModal> listedCustomers{{101, "Westcoast Timber Exports", "WTE"}, {102, "Lumen Grocers", "LGR"}};
 
@@ -57,48 +52,8 @@ QJsonObject scheduled(const QJsonValue &first)
     return QJsonObject{{"success", true}, {"data", QJsonArray{first}}};
 }
 
-QStringList openAlerts()
+struct Rig : StepRig<S>
 {
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
-
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-}
-
-struct Rig
-{
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     explicit Rig(bool start = true)
     {
@@ -107,32 +62,12 @@ struct Rig
         if (start)
             make();
     }
-    void make()
-    {
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
-    }
 
     void type(int field, const QString &text) { step->cards()->setText(0, field, text); }
     QString text(int field) const { return step->cards()->text(0, field); }
     EquipmentData item(int i = 0) const { return visit.equipmentList().value(i); }
 
-    bool validate()
-    {
-        auto done = std::make_shared<bool>(false);
-        auto run = [](S *s, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->validate(0);
-            *flag = true;
-        };
-        run(step, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
-    }
+    bool validate() { return runsToEnd(step->validate(0)); }
     // A looked-up trailer with every field the driver fills.
     bool validated()
     {
@@ -144,12 +79,6 @@ struct Rig
         step->pickCustomer(0, "WTE");
         return true;
     }
-    int forward()
-    {
-        QSignalSpy moves(step.data(), &FlowStep::continueRequested);
-        step->forward();
-        return int(moves.size());
-    }
 };
 
 } // namespace
@@ -159,16 +88,8 @@ class TestTrailerIngateScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        LoadingOverlay::instance()->dismiss();
-    }
+    void initTestCase() { startStepCase(); }
+    void cleanup() { endStepTest(); }
 
     void aFreshVisitShowsOneBlankTrailer()
     {

@@ -20,6 +20,7 @@
 #include "outgate_flow_controller.h"
 #include "screenshot.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "trailer_outgate_screen.h"
 #include "typing.h"
 
@@ -27,7 +28,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using S = TrailerOutgateScreenState;
@@ -38,62 +38,12 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString plate = QStringLiteral("AB-1234");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 const QJsonObject loadedRecord{
     {"equipmentId", 9202},   {"equipmentNumber", "TRL77120"},   {"equipmentStatus", "LOADED"},
     {"lastCustomer", "WTE"}, {"lastReferenceNumber", "BKG-77"}, {"currentSealNumber", "SL4410"}};
 
-QJsonObject found(const QJsonObject &record = loadedRecord)
+struct Rig : StepRig<S>
 {
-    return QJsonObject{{"success", true}, {"data", record}};
-}
-
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
-
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-}
-
-struct Rig
-{
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     explicit Rig(bool start = true)
     {
@@ -101,43 +51,17 @@ struct Rig
         if (start)
             make();
     }
-    void make()
-    {
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
-    }
 
     void type(int field, const QString &text) { step->cards()->setText(0, field, text); }
     QString text(int field) const { return step->cards()->text(0, field); }
     EquipmentData item() const { return visit.equipmentList().value(0); }
 
-    bool validate()
-    {
-        auto done = std::make_shared<bool>(false);
-        auto run = [](S *s, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->validate(0);
-            *flag = true;
-        };
-        run(step, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
-    }
+    bool validate() { return runsToEnd(step->validate(0)); }
     bool find(const QJsonObject &record = loadedRecord)
     {
         backend.on(yardPath, FakeResponse::json(found(record)));
         type(S::PlateField, plate);
         return validate() && item().isOnYard;
-    }
-    int forward()
-    {
-        QSignalSpy moves(step.data(), &FlowStep::continueRequested);
-        step->forward();
-        return int(moves.size());
     }
 };
 
@@ -148,16 +72,8 @@ class TestTrailerOutgateScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        LoadingOverlay::instance()->dismiss();
-    }
+    void initTestCase() { startStepCase(); }
+    void cleanup() { endStepTest(); }
 
     void aFreshVisitCannotGoOn()
     {
@@ -195,7 +111,7 @@ private Q_SLOTS:
         Rig r;
         Notices seen;
         QSignalSpy overlay(LoadingOverlay::instance(), &LoadingOverlay::shown);
-        r.backend.on(yardPath, FakeResponse::json(found()));
+        r.backend.on(yardPath, FakeResponse::json(found(loadedRecord)));
         r.type(S::PlateField, " " + plate + " ");
         QVERIFY(r.validate());
 
@@ -369,7 +285,7 @@ private Q_SLOTS:
     {
         Rig r;
         r.type(S::PlateField, plate);
-        r.backend.on(yardPath, FakeResponse::json(found()).heldUntilReleased());
+        r.backend.on(yardPath, FakeResponse::json(found(loadedRecord)).heldUntilReleased());
         Notices seen;
         r.step->validateTrailer(0);
         QVERIFY(r.backend.waitForHeld());
@@ -409,7 +325,7 @@ private Q_SLOTS:
         Rig r;
         r.type(S::PlateField, plate);
         r.backend.on(yardPath,
-                     onYard ? FakeResponse::json(found()).heldUntilReleased()
+                     onYard ? FakeResponse::json(found(loadedRecord)).heldUntilReleased()
                             : FakeResponse::json(json(R"({"success":false,"errors":["X"]})"), 404).heldUntilReleased());
         Notices seen;
         r.step->validateTrailer(0);
@@ -444,7 +360,7 @@ private Q_SLOTS:
     {
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()));
+        backend.on(yardPath, FakeResponse::json(found(loadedRecord)));
         FlowRig<OutgateFlowControllerState> rig(false, placeholdersBut({StepKind::TrailerOutgate}));
         rig.walk.walk({"semiTruck", "found", "continue", "continue", "trailer"});
         auto *step = qobject_cast<S *>(rig.walk.shown());
@@ -479,7 +395,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()));
+        backend.on(yardPath, FakeResponse::json(found(loadedRecord)));
         FlowStepRig rig;
         rig.visit.updateEquipmentType(EquipmentType::trailer);
         QVERIFY2(rig.load(size, 6), qPrintable(rig.h.errors()));

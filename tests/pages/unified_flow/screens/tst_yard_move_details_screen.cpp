@@ -18,6 +18,7 @@
 #include "loading_overlay.h"
 #include "quick_harness.h"
 #include "step_kind.h"
+#include "step_test_support.h"
 #include "typing.h"
 #include "yard_move_details_screen.h"
 #include "yard_move_flow_controller.h"
@@ -27,7 +28,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using S = YardMoveDetailsScreenState;
@@ -38,11 +38,6 @@ namespace {
 const QString yardPath = QStringLiteral("Equipment/FindEquipmentOnYard");
 const QString number = QStringLiteral("MRDU3312079");
 
-QJsonValue json(const char *text)
-{
-    return Json::parse(QByteArray(text)).value();
-}
-
 QJsonObject yardRecord(const QString &n = number)
 {
     return QJsonObject{{"equipmentId", 9101},         {"equipmentNumber", n}, {"equipmentType", "CONTAINER"},
@@ -51,57 +46,9 @@ QJsonObject yardRecord(const QString &n = number)
                        {"lastCustomer", "WTE"}};
 }
 
-QJsonObject found(const QString &n = number)
-{
-    return QJsonObject{{"success", true}, {"data", yardRecord(n)}};
-}
-
-// The messages of the open alerts, bottom to top.
-QStringList openAlerts()
-{
-    QStringList out;
-    DialogHost *host = DialogHost::instance();
-    for (int i = 0; i < host->rowCount(); ++i)
-        out.append(host->data(host->index(i), DialogHost::PropertiesRole).toMap().value("message").toString());
-    return out;
-}
-
-// The toasts and notices of the overlay, as "kind: text".
-struct Notices
-{
-    QStringList seen;
-    QMetaObject::Connection c;
-    Notices()
-    {
-        c = QObject::connect(LoadingOverlay::instance(), &LoadingOverlay::toasted,
-                             [this](LoadingOverlay::ToastKind kind, const QString &text) {
-                                 const char *k = kind == LoadingOverlay::ToastKind::Success ? "success"
-                                                 : kind == LoadingOverlay::ToastKind::Error ? "error"
-                                                                                            : "toast";
-                                 seen.append(QLatin1String(k) + QStringLiteral(": ") + text);
-                             });
-    }
-    ~Notices() { QObject::disconnect(c); }
-};
-
-// A port on loopback where nothing listens: the backend is down.
-QUrl downUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-}
-
 // A yard-move visit with its step and the backend.
-struct Rig
+struct Rig : StepRig<S>
 {
-    FakeBackend backend;
-    BackendScope scope{backend};
-    IngateFlowState visit;
-    AppState app;
-    QPointer<S> step;
 
     explicit Rig(const QString &terminal = QStringLiteral("PELLORY"))
     {
@@ -110,17 +57,6 @@ struct Rig
         app.updateTerminal(terminal);
         make();
     }
-    ~Rig()
-    {
-        DialogHost::instance()->closeAll();
-        delete step.data();
-        LoadingOverlay::instance()->dismiss();
-    }
-    void make()
-    {
-        step = new S(StepContext{&visit, &app, nullptr});
-        step->start();
-    }
 
     void chassis(int pair, const QString &text) { step->pairs()->setText(pair, S::ChassisField, text); }
     void container(int pair, const QString &text) { step->pairs()->setText(pair, S::ContainerField, text); }
@@ -128,20 +64,11 @@ struct Rig
     QStringList texts(int i) const { return step->pairs()->texts(i); }
 
     // Runs a validation until it ends or shows an alert.
-    bool validate(int pair)
-    {
-        auto done = std::make_shared<bool>(false);
-        auto run = [](S *s, int i, std::shared_ptr<bool> flag) -> QCoro::Task<> {
-            co_await s->validate(i);
-            *flag = true;
-        };
-        run(step, pair, done);
-        return QTest::qWaitFor([&] { return *done || CustomAlert::pendingCount() > 0; }, 10000);
-    }
+    bool validate(int pair) { return runsToEnd(step->validate(pair)); }
     // The pair holds its texts and a container found on the yard.
     void validated(int pair, const QString &chassisText, const QString &containerText)
     {
-        backend.on(yardPath, FakeResponse::json(found(containerText)));
+        backend.on(yardPath, FakeResponse::json(found(yardRecord(containerText))));
         chassis(pair, chassisText);
         container(pair, containerText);
         QVERIFY(validate(pair));
@@ -156,16 +83,8 @@ class TestYardMoveDetailsScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        LoadingOverlay::instance()->dismiss();
-    }
+    void initTestCase() { startStepCase(); }
+    void cleanup() { endStepTest(); }
 
     void destinations_data()
     {
@@ -253,7 +172,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("alert"); // a prefix; "$" in front: a suffix
         QTest::addColumn<bool>("stored");
 
-        QTest::newRow("found") << QJsonValue(found()) << 200 << "" << true;
+        QTest::newRow("found") << QJsonValue(found(yardRecord())) << 200 << "" << true;
         QTest::newRow("an error") << json(R"({"success":false,"errors":["MRDU3312079 is not on the yard."]})") << 404
                                   << T::lookupError(number, "MRDU3312079 is not on the yard.") << false;
         QTest::newRow("no errors") << json(R"({"success":false})") << 404 << T::notOnYard(number) << false;
@@ -447,7 +366,7 @@ private Q_SLOTS:
         r.step->addPair();
         r.chassis(1, "CH-B");
         r.container(1, number);
-        r.backend.on(yardPath, FakeResponse::json(found()).heldUntilReleased());
+        r.backend.on(yardPath, FakeResponse::json(found(yardRecord())).heldUntilReleased());
         QSignalSpy moves(r.step.data(), &FlowStep::continueRequested);
 
         r.step->validateContainer(1);
@@ -506,7 +425,8 @@ private Q_SLOTS:
         QCOMPARE(r.texts(0), QStringList({"CH-OWN", ""}));
         r.chassis(0, "CH-TYPED");
         r.container(0, number);
-        const QJsonValue answer = success ? QJsonValue(found()) : json(R"({"success":false,"errors":["No"]})");
+        const QJsonValue answer =
+            success ? QJsonValue(found(yardRecord())) : json(R"({"success":false,"errors":["No"]})");
         r.backend.on(yardPath, FakeResponse::json(answer, success ? 200 : 404).heldUntilReleased());
         Notices seen;
         r.step->validateContainer(0);
@@ -587,7 +507,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         FakeBackend backend;
         BackendScope scope(backend);
-        backend.on(yardPath, FakeResponse::json(found()));
+        backend.on(yardPath, FakeResponse::json(found(yardRecord())));
         FlowStepRig rig;
         rig.visit.updateEquipmentType(EquipmentType::container);
         rig.visit.clearEquipmentList();

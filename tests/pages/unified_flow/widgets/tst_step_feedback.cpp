@@ -9,6 +9,7 @@
 #include "loading_overlay.h"
 #include "quick_harness.h"
 #include "step_feedback.h"
+#include "step_test_support.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -49,16 +50,8 @@ class TestStepFeedback : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        LoadingOverlay::instance()->setToastDuration(10);
-    }
-    void cleanup()
-    {
-        DialogHost::instance()->closeAll();
-        LoadingOverlay::instance()->dismiss();
-    }
+    void initTestCase() { startStepCase(); }
+    void cleanup() { endStepTest(); }
 
     void keepsItsStatusThroughBackendCalls()
     {
@@ -189,4 +182,5 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestStepFeedback)
+#include "step_test_support.h"
 #include "tst_step_feedback.moc"
