@@ -77,6 +77,8 @@ DialogLayer {
         KioskButton {
             readonly property int buttonIndex: parent ? parent.buttonIndex : -1
             objectName: "alertButton_" + buttonIndex
+            // 56 canvas pixels stay a 44 px touch target at the smallest window (1280 x 720).
+            implicitHeight: 56
             text: alert.buttonTexts[buttonIndex] ?? ""
             buttonStyle: ({
                 textColor: alert.kindColor, fill: "white", borderColor: "transparent", borderWidth: 0,

@@ -66,9 +66,12 @@ FocusScope {
             font.family: Icons.family
             font.pixelSize: 24
             color: "#757575"
+            // 56 canvas pixels stay a 44 px touch target at the smallest window (1280 x 720).
             MouseArea {
-                anchors.fill: parent
-                anchors.margins: -8
+                objectName: "dropdownClearArea"
+                anchors.centerIn: parent
+                width: 56
+                height: 56
                 onClicked: root.clear()
             }
         }

@@ -182,6 +182,39 @@ private Q_SLOTS:
         QVERIFY(p.gone("alertCard"));
     }
 
+    // The canvas is 1600 x 900 and shrinks to 1280 x 720 on the smallest screen: every
+    // button stays a 44 px touch target there.
+    void buttonsStayTouchTargetsOnTheSmallestScreen_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("OK") << QStringList{"OK"};
+        QTest::newRow("two") << QStringList{"Cancel", "Continue Anyway"};
+    }
+
+    void buttonsStayTouchTargetsOnTheSmallestScreen()
+    {
+        QFETCH(QStringList, texts);
+        AlertPage p;
+        QVERIFY2(p.load(), qPrintable(p.h.errors()));
+        QList<CustomAlert::Action> actions;
+        for (int i = 0; i < texts.size(); ++i)
+            actions << [] {};
+        CustomAlert::open(AlertType::success, "Trailer TRL30517 Ingated Successfully!", texts, actions);
+        QVERIFY(alertShown(p));
+        QVERIFY(p.h.waitForFrame());
+        const double smallestScale = 720.0 / 900.0;
+        for (int i = 0; i < texts.size(); ++i) {
+            QQuickItem *button = p.button(i);
+            QVERIFY(button);
+            const QRectF r = button->mapRectToScene(button->boundingRect());
+            QVERIFY2(r.height() * smallestScale >= 44 && r.width() * smallestScale >= 44,
+                     qPrintable(QString("%1: %2 x %3").arg(texts.at(i)).arg(r.width()).arg(r.height())));
+            QVERIFY2(p.find("alertCard")->mapRectToScene(p.find("alertCard")->boundingRect()).contains(r),
+                     qPrintable(texts.at(i)));
+        }
+        Screenshot::save(p.h.grab(), QStringLiteral("alert_touch_%1").arg(QTest::currentDataTag()));
+    }
+
     void focusMovesIntoTheDialogAndBack()
     {
         AlertPage p;

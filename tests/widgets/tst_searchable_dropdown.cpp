@@ -170,9 +170,18 @@ private Q_SLOTS:
 
         // The clear button is the caller's: here it empties the field, and the list offers
         // all again once the driver types.
+        // It is tapped near the edge of its area, which stays a 44 px touch target where
+        // the 1600 x 900 canvas shrinks to 1280 x 720.
         auto *clear = p.find("dropdownClear");
         QVERIFY(clear && clear->isVisible());
-        p.tap(clear);
+        auto *clearArea = p.find("dropdownClearArea");
+        QVERIFY(clearArea);
+        const double smallestScale = 720.0 / 900.0;
+        const QRectF areaRect = clearArea->mapRectToScene(clearArea->boundingRect());
+        QVERIFY2(areaRect.width() * smallestScale >= 44 && areaRect.height() * smallestScale >= 44,
+                 qPrintable(QString("%1 x %2").arg(areaRect.width()).arg(areaRect.height())));
+        const QPointF crossCentre = clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2));
+        p.tapAt(crossCentre + QPointF(0, 22 / smallestScale - 1));
         QCOMPARE(p.root->property("clears").toInt(), 1);
         QCOMPARE(p.input->property("text").toString(), QString());
         Typing::type(p.h.window(), "a");

@@ -69,9 +69,12 @@ FocusScope {
             font.family: Icons.family
             font.pixelSize: 24
             color: "#757575"
+            // 56 canvas pixels stay a 44 px touch target at the smallest window (1280 x 720).
             MouseArea {
-                anchors.fill: parent
-                anchors.margins: -10
+                objectName: "typeAheadClearArea"
+                anchors.centerIn: parent
+                width: 56
+                height: 56
                 onClicked: root.cleared()
             }
         }

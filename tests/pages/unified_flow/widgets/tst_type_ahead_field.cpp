@@ -157,6 +157,46 @@ Rectangle {
         QCOMPARE(h.find("pickListEmptyText")->property("text").toString(), QStringLiteral("No items found!"));
         QVERIFY(!h.find("pickRow_0"));
     }
+
+    // The clear cross is small; its tap area is what must stay a 44 px touch target where
+    // the 1600 x 900 canvas shrinks to 1280 x 720, and a tap near its edge clears.
+    void theClearCrossIsATouchTargetOnTheSmallestScreen()
+    {
+        QuickHarness h;
+        QVERIFY2(h.loadItem(R"qml(
+Rectangle {
+    id: page
+    width: 800; height: 600; color: "white"
+    property int clears: 0
+    TypeAheadField {
+        x: 40; y: 40; width: 500
+        clearable: true
+        hint: "Select Shipping Line"
+        suggest: text => []
+        onCleared: page.clears++
+    }
+    DialogHostView { anchors.fill: parent }
+})qml",
+                            {800, 600}),
+                 qPrintable(h.errors()));
+        QQuickItem *page = h.window()->contentItem()->childItems().value(0);
+        QQuickItem *input = h.find("kioskTextInput");
+        QVERIFY(page && input);
+        input->setProperty("text", QStringLiteral("MRD (Meridian Ocean Lines)"));
+        QTRY_VERIFY(h.find("typeAheadClearArea"));
+        QVERIFY(h.waitForFrame());
+        QQuickItem *area = h.find("typeAheadClearArea");
+        const QRectF r = area->mapRectToScene(area->boundingRect());
+        const double smallestScale = 720.0 / 900.0;
+        QVERIFY2(r.width() * smallestScale >= 44 && r.height() * smallestScale >= 44,
+                 qPrintable(QString("%1 x %2").arg(r.width()).arg(r.height())));
+        QQuickItem *cross = h.find("typeAheadClear");
+        const QPointF centre = cross->mapToScene(QPointF(cross->width() / 2, cross->height() / 2));
+        // 22 window pixels beside the cross's centre on the smallest screen.
+        const QPoint nearEdge = (centre + QPointF(0, 22 / smallestScale - 1)).toPoint();
+        QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, nearEdge);
+        QTRY_COMPARE(page->property("clears").toInt(), 1);
+    }
 };
 
 QTEST_MAIN(TestTypeAheadField)
