@@ -676,7 +676,6 @@ private Q_SLOTS:
         rig.clock.advance(1000);
         QVERIFY(FakeIdle::wait(&rig.backend));
         QCOMPARE(rig.paths().size(), during.isEmpty() ? 0 : 1);
-        QTest::qWait(20);
         QCOMPARE(ReviewAlerts::top().id, 0);
         QVERIFY(toasts.isEmpty());
         if (!destroy)

@@ -2,6 +2,7 @@
 #include "clock.h"
 
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 class TestClock : public QObject
@@ -20,8 +21,11 @@ private Q_SLOTS:
         const Clock::TimerId cancelled = clock.singleShot(0, nullptr, [&] { fired << "cancelled"; });
         clock.cancel(cancelled);
         gone.reset();
-        QTRY_COMPARE(fired.size(), 2);
-        QTest::qWait(20);
+        // Zero-delay timers fire in the order they were set: once a later one has fired,
+        // the cancelled one and the one whose context went would have too.
+        bool after = false;
+        clock.singleShot(0, nullptr, [&] { after = true; });
+        QTRY_VERIFY(after);
         fired.sort();
         QCOMPARE(fired, QStringList({"free", "with context"}));
     }
@@ -38,7 +42,10 @@ private Q_SLOTS:
             clock.singleShot(50, &context, [&] { fired = true; });
             clock.singleShot(50, &context, [&] { fired = true; });
         }
-        QTest::qWait(100);
+        // A precise timer set later for a later moment: when it fires, theirs had come.
+        bool after = false;
+        QTimer::singleShot(60, Qt::PreciseTimer, [&] { after = true; });
+        QTRY_VERIFY(after);
         QVERIFY(!fired);
         QVERIFY(context.children().isEmpty());
     }

@@ -2,6 +2,7 @@
 // are found, not found or a failure that keeps the driver on the step, a double start,
 // and the step in a real window.
 #include "fake_backend.h"
+#include "fake_idle.h"
 #include "flow_step_rig.h"
 #include "flow_walk.h"
 #include "fonts.h"
@@ -161,7 +162,7 @@ private Q_SLOTS:
         l.step->plateController()->setText(plate);
         l.step->forward();
         QCOMPARE(LoadingOverlay::instance()->toastText(), Step::emptyPlateText);
-        QTest::qWait(0);
+        QVERIFY(FakeIdle::wait(&l.backend));
         QVERIFY(l.backend.requests().isEmpty());
         QVERIFY(!l.step->lookingUp());
     }

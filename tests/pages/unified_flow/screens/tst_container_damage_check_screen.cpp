@@ -172,7 +172,9 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.visit.equipmentList().at(2).isDamaged);
         QVERIFY(!rig.visit.equipmentList().at(0).isDamaged);
         QTRY_VERIFY(rig.showsText("Damaged"));
-        QTest::qWait(300); // the tile's 250 ms fade, for the picture only
+        // The picture after the tile's fade: its border has its chosen width.
+        QObject *border = rig.find("tile_damaged_2")->property("border").value<QObject *>();
+        QTRY_COMPARE(border->property("width").toReal(), 2.5);
         rig.screenshot(QStringLiteral("container_damage_damaged_%1").arg(QTest::currentDataTag()));
 
         const QRect window(QPoint(0, 0), size);

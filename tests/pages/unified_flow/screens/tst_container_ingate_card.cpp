@@ -1012,7 +1012,6 @@ private Q_SLOTS:
         }
         QCOMPARE(r.backend.release(), 1);
         QVERIFY(FakeIdle::wait(&r.backend));
-        QTest::qWait(0);
         QCOMPARE(moves.size(), 0);
         QVERIFY(openAlerts().isEmpty());
         QVERIFY(seen.seen.isEmpty());

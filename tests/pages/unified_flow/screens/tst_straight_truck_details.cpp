@@ -85,7 +85,6 @@ struct Rig
     {
         QSignalSpy moved(step.get(), &FlowStep::continueRequested);
         step->forward();
-        QTest::qWait(0);
         const QStringList shown = openAlerts();
         if (moves)
             *moves = int(moved.size());
@@ -344,7 +343,6 @@ private Q_SLOTS:
             r.step->customerEdited(customer);
         QSignalSpy moved(r.step.get(), &FlowStep::continueRequested);
         r.step->forward();
-        QTest::qWait(0);
         QCOMPARE(openAlerts(), alert.isEmpty() ? QStringList() : QStringList{alert});
         QCOMPARE(moved.size(), alert.isEmpty() ? 1 : 0);
         if (!alert.isEmpty()) {

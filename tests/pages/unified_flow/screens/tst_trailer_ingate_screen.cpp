@@ -494,7 +494,7 @@ private Q_SLOTS:
             QTRY_COMPARE(r.item(), BlankItems::unscheduled("TRAILER", number));
         else
             QCOMPARE(r.item(), BlankItems::blank("TRAILER"));
-        QTest::qWait(0);
+        QVERIFY(FakeIdle::wait(&r.backend));
         QVERIFY(seen.seen.isEmpty());
         QVERIFY(openAlerts().isEmpty());
     }

@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 Q_DECLARE_METATYPE(StepKind)
@@ -144,7 +145,10 @@ private Q_SLOTS:
         QSignalSpy aloneContinued(alone, &FlowStep::continueRequested);
         alone->choose(int(VehicleType::semiTruck));
         delete alone;
-        QTest::qWait(TypeChoiceStep::continueDelayMs + 100);
+        // A precise timer set later for a later moment: when it fires, the step's had come.
+        bool after = false;
+        QTimer::singleShot(TypeChoiceStep::continueDelayMs + 50, Qt::PreciseTimer, [&] { after = true; });
+        QTRY_VERIFY(after);
         QCOMPARE(aloneContinued.size(), 0);
     }
 
