@@ -2,6 +2,7 @@
 #include "container_ingate_screen.h"
 
 #include "blank_items.h"
+#include "card_items.h"
 #include "config_api_service.h"
 #include "container_lookup.h"
 #include "container_validation.h"
@@ -13,7 +14,6 @@
 #include "log.h"
 
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QVariantMap>
 #include <algorithm>
 #include <exception>
@@ -269,27 +269,15 @@ void ContainerIngateScreenState::appendContainer()
 {
     if (!visit())
         return;
-    const qsizetype before = visit()->equipmentList().size();
-    {
-        QScopedValueRollback<bool> own(_ownChange, true);
-        visit()->addEquipment();
-    }
-    if (visit()->equipmentList().size() == before + 1)
-        _cards.appendCard();
+    CardItems::append(visit(), _cards, _ownChange);
     syncCards();
 }
 
 void ContainerIngateScreenState::removeContainer(int index)
 {
-    if (_guard.busy() || _continuing || !isShown() || !visit())
+    if (_guard.busy() || _continuing || !isShown())
         return;
-    const qsizetype size = visit()->equipmentList().size();
-    if (size <= 1 || index < 0 || index >= size)
-        return;
-    QScopedValueRollback<bool> own(_ownChange, true);
-    // The card's texts go with it; the cards below move up with theirs.
-    _cards.removeCard(index);
-    visit()->removeEquipment(index);
+    CardItems::remove(visit(), _cards, index, _ownChange);
 }
 
 void ContainerIngateScreenState::setStatus(int index, const QString &status)

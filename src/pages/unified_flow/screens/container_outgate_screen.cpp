@@ -1,6 +1,7 @@
 // The container out-gate step.
 #include "container_outgate_screen.h"
 
+#include "card_items.h"
 #include "config_api_service.h"
 #include "container_lookup.h"
 #include "detached_task.h"
@@ -11,7 +12,6 @@
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QScopedValueRollback>
 
 namespace T = ContainerOutgateTexts;
 
@@ -169,11 +169,7 @@ QCoro::Task<> ContainerOutgateScreenState::validate(int index)
 
 void ContainerOutgateScreenState::numberEdited(int index)
 {
-    if (!visit() || index < 0 || index >= visit()->equipmentList().size())
-        return;
-    const EquipmentData &item = visit()->equipmentList().at(index);
-    if (item.isOnYard)
-        visit()->updateEquipmentAtIndex(index, item.copyWith({.isOnYard = false}));
+    CardItems::forgetOnYard(visit(), index);
 }
 
 void ContainerOutgateScreenState::addContainer()
@@ -187,27 +183,15 @@ void ContainerOutgateScreenState::appendContainer()
 {
     if (!visit())
         return;
-    const qsizetype before = visit()->equipmentList().size();
-    {
-        QScopedValueRollback<bool> own(_ownChange, true);
-        visit()->addEquipment();
-    }
-    if (visit()->equipmentList().size() == before + 1)
-        _cards.appendCard();
+    CardItems::append(visit(), _cards, _ownChange);
     syncCards();
 }
 
 void ContainerOutgateScreenState::removeContainer(int index)
 {
-    if (_guard.busy() || !isShown() || !visit())
+    if (_guard.busy() || !isShown())
         return;
-    const qsizetype size = visit()->equipmentList().size();
-    if (size <= 1 || index < 0 || index >= size)
-        return;
-    QScopedValueRollback<bool> own(_ownChange, true);
-    // The card's text goes with it; the cards below move up with theirs.
-    _cards.removeCard(index);
-    visit()->removeEquipment(index);
+    CardItems::remove(visit(), _cards, index, _ownChange);
 }
 
 void ContainerOutgateScreenState::syncCards()

@@ -1,6 +1,7 @@
 // The yard-move details step.
 #include "yard_move_details_screen.h"
 
+#include "card_items.h"
 #include "config_api_service.h"
 #include "detached_task.h"
 #include "equipment_texts.h"
@@ -238,11 +239,7 @@ QCoro::Task<> YardMoveDetailsScreenState::validate(int index)
 
 void YardMoveDetailsScreenState::containerEdited(int index)
 {
-    if (!visit() || index < 0 || index >= visit()->equipmentList().size())
-        return;
-    const EquipmentData &item = visit()->equipmentList().at(index);
-    if (item.isOnYard)
-        visit()->updateEquipmentAtIndex(index, item.copyWith({.isOnYard = false}));
+    CardItems::forgetOnYard(visit(), index);
 }
 
 void YardMoveDetailsScreenState::addPair()
@@ -256,28 +253,16 @@ void YardMoveDetailsScreenState::appendPair()
 {
     if (!visit())
         return;
-    const qsizetype before = visit()->equipmentList().size();
-    {
-        QScopedValueRollback<bool> own(_ownChange, true);
-        visit()->addEquipment();
-    }
-    if (visit()->equipmentList().size() == before + 1)
-        _pairs.appendCard();
+    CardItems::append(visit(), _pairs, _ownChange);
     syncPairs();
     refresh();
 }
 
 void YardMoveDetailsScreenState::removePair(int index)
 {
-    if (_guard.busy() || !isShown() || !visit())
+    if (_guard.busy() || !isShown())
         return;
-    const qsizetype size = visit()->equipmentList().size();
-    if (size <= 1 || index < 0 || index >= size)
-        return;
-    QScopedValueRollback<bool> own(_ownChange, true);
-    // The pair's texts go with it; the pairs below move up with theirs.
-    _pairs.removeCard(index);
-    visit()->removeEquipment(index);
+    CardItems::remove(visit(), _pairs, index, _ownChange);
 }
 
 void YardMoveDetailsScreenState::forward()
