@@ -2,6 +2,7 @@
 // with a light shadow. Columns take the width of their widest text and share what is left;
 // when the table is wider than the page it scrolls sideways in its own strip.
 import QtQuick
+import QtQuick.Controls
 import Kiosk
 
 Item {
@@ -95,6 +96,11 @@ Item {
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // A table wider than the page shows its bar, so the driver sees there is more.
+            ScrollBar.horizontal: ScrollBar {
+                objectName: "containerTableScrollBar"
+                policy: strip.contentWidth > strip.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
 
             Row {
                 id: columnsRow
