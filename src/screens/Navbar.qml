@@ -118,7 +118,10 @@ Rectangle {
                 // A tap anywhere on the item asks for the PIN.
                 MouseArea {
                     objectName: "navTerminalArea"
-                    anchors.fill: parent
+                    anchors.centerIn: parent
+                    width: parent.width
+                    // Taller than the pill: 56 canvas pixels stay a 44 px target at 1280 x 720.
+                    height: Math.max(parent.height, 56)
                     onClicked: navState.openTerminalChange()
                 }
             }
@@ -158,7 +161,9 @@ Rectangle {
                 MouseArea {
                     id: resetArea
                     objectName: "navResetArea"
-                    anchors.fill: parent
+                    anchors.centerIn: parent
+                    width: parent.width
+                    height: Math.max(parent.height, 56)
                     onClicked: navState.confirmReset()
                 }
             }

@@ -61,7 +61,10 @@ Row {
 
         MouseArea {
             objectName: "pillArea"
-            anchors.fill: parent
+            anchors.centerIn: parent
+            width: parent.width
+            // Taller than the pill: 56 canvas pixels stay a 44 px target at 1280 x 720.
+            height: Math.max(parent.height, 56)
             enabled: pill.offersChoice
             onClicked: pill.openOptions()
         }

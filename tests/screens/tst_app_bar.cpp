@@ -192,6 +192,14 @@ private Q_SLOTS:
         // Reset stays in view at the right end.
         QQuickItem *reset = rig.find("navReset");
         QVERIFY(reset->mapRectToScene(reset->boundingRect()).right() <= 1600);
+        // The tap areas stay 44 px targets once the canvas shrinks to a 1280 x 720 screen.
+        const double smallestScale = 720.0 / 900.0;
+        for (const char *name : {"navResetArea", "navTerminalArea"}) {
+            QQuickItem *area = rig.find(name);
+            QVERIFY2(area && area->height() * smallestScale >= 44, name);
+        }
+        QQuickItem *languageArea = rig.find("navLanguage")->findChild<QQuickItem *>("pillArea");
+        QVERIFY(languageArea && languageArea->height() * smallestScale >= 44);
     }
 
     void pinEntry_data()
