@@ -1,6 +1,7 @@
 // The start-up sequence of the kiosk.
 #include "startup.h"
 
+#include "detached_task.h"
 #include "kiosk_window.h"
 #include "log.h"
 #include "portpass_gate_controller.h"
@@ -12,19 +13,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <exception>
-
-namespace {
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-} // namespace
 
 StartupSteps StartupSteps::standard()
 {

@@ -99,3 +99,8 @@ std::optional<EquipmentType> equipmentTypeFromCode(const QString &code)
 {
     return fromCode<EquipmentType>(kEquipmentCodes, code);
 }
+
+bool isYardMove(const QString &movementType)
+{
+    return movementType == yardMoveSpaced || movementType == movementTypeCode(MovementType::yardMove);
+}

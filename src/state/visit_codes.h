@@ -27,6 +27,10 @@ Q_ENUM_NS(EquipmentType)
 
 } // namespace VisitCodes
 
+// The yard move as the backend, the dispatches and the review pages spell it, beside the
+// flow's own "YARD-MOVE".
+inline const QString yardMoveSpaced = QStringLiteral("YARD MOVE");
+
 using MovementType = VisitCodes::MovementType;
 using VehicleType = VisitCodes::VehicleType;
 using EquipmentType = VisitCodes::EquipmentType;
@@ -44,6 +48,9 @@ QStringList equipmentTypeCodes();
 // "VehicleType.semiTruck", "EquipmentType.container", ...: for debug lines only.
 QString vehicleTypeName(VehicleType type);
 QString equipmentTypeName(EquipmentType type);
+
+// Either spelling of the yard move.
+bool isYardMove(const QString &movementType);
 
 // The kind of an index or of an exact code; nullopt when there is none.
 std::optional<MovementType> movementTypeFromCode(const QString &code);

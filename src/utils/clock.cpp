@@ -1,6 +1,7 @@
 // Clock and timer port.
 #include "clock.h"
 
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QTimeZone>
 #include <QTimer>
@@ -128,4 +129,9 @@ int ManualClock::pendingTimers() const
         if (!p.hadContext || p.context)
             ++n;
     return n;
+}
+
+QCoro::Task<> yieldOnce()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }

@@ -2,10 +2,11 @@
 // step time by hand.
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
-#include <QTimeZone>
 #include <QObject>
 #include <QPointer>
+#include <QTimeZone>
 #include <functional>
 #include <map>
 
@@ -70,3 +71,7 @@ private:
     TimerId _next = 1;
     std::map<TimerId, Pending> _timers;
 };
+
+// One turn of the event loop (not a wait on any clock): lets what was just stored be drawn
+// before what follows it.
+QCoro::Task<> yieldOnce();

@@ -1,8 +1,6 @@
 // Running a coroutine that nobody awaits.
 #include "detached_task.h"
 
-#include <exception>
-
 QCoro::Task<> runDetached(const char *what, QCoro::Task<> task, const QLoggingCategory &category)
 {
     try {
@@ -12,4 +10,15 @@ QCoro::Task<> runDetached(const char *what, QCoro::Task<> task, const QLoggingCa
     } catch (...) {
         qCWarning(category).noquote() << QLatin1String(what) << "failed";
     }
+}
+
+QString errorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
 }

@@ -34,6 +34,10 @@ private Q_SLOTS:
             QCOMPARE(vehicleTypeFromCode(vehicleTypeCode(kind)), kind);
         }
         QCOMPARE(movementTypeFromCode("YARD-MOVE"), MovementType::yardMove);
+        // The backend's spelling of the yard move is one too, but only as written.
+        QVERIFY(isYardMove("YARD-MOVE") && isYardMove("YARD MOVE"));
+        for (const QString &text : {"yard move", "YARD_MOVE", " YARD MOVE", "OUT-GATE", ""})
+            QVERIFY2(!isYardMove(text), qPrintable(text));
         // Exact texts only: the router shows the chooser for anything else.
         for (const QString &text : {"in-gate", " IN-GATE", "INGATE", ""})
             QVERIFY2(!movementTypeFromCode(text), qPrintable(text));

@@ -8,10 +8,11 @@
 #include "review_codes.h"
 #include "review_envelope.h"
 #include "review_maps.h"
+#include "visit_codes.h"
 
 bool ContainerOutgateReviewState::yardMove() const
 {
-    return appState() && ReviewMaps::isYardMoveMode(appState()->movementType());
+    return appState() && isYardMove(appState()->movementType());
 }
 
 bool ContainerOutgateReviewState::lastYardMove() const
@@ -72,7 +73,7 @@ QCoro::Task<> ContainerOutgateReviewState::onSubmit()
     QPointer<ContainerOutgateReviewState> guard(this);
     const ReviewVisit v = visit();
     // The map says which movement this is, so the request and the gate call agree with it.
-    const bool yard = v.reviewMap.value("movementType") == QJsonValue(ReviewCodes::yardMoveSpaced);
+    const bool yard = v.reviewMap.value("movementType") == QJsonValue(yardMoveSpaced);
     const QJsonObject sent = payload(v.reviewMap, ReviewMaps::equipmentRows(*appState()), yard);
     const Result<QJsonObject> body = yard ? DataFormatters::yardMoveV2Formatter(sent, *v.clock)
                                           : DataFormatters::containerOutgateV2Formatter(sent, *v.clock);

@@ -9,9 +9,7 @@
 namespace {
 
 // The codes these stand-ins read or write.
-const QString kYardMove = movementTypeCode(MovementType::yardMove);
 // The driver form also takes a yard move stored with a blank for the hyphen.
-const QString kYardMoveSpaced = QStringLiteral("YARD MOVE");
 const QString kContainer = equipmentTypeCode(EquipmentType::container);
 const QString kTrailer = equipmentTypeCode(EquipmentType::trailer);
 const QString kStraightTruck = equipmentTypeCode(EquipmentType::straightTruck);
@@ -237,7 +235,7 @@ void PlaceholderStep::buildOutcomes()
         break;
     case StepKind::DriverForm: {
         const QString movement = app()->movementType();
-        if (movement == kYardMove || movement == kYardMoveSpaced) {
+        if (isYardMove(movement)) {
             addOutcome("noOpenMove", "No open yard move", Move::Continue, [this] {
                 fillDriverForm();
                 writeDriverHolder(QStringLiteral("NO"));

@@ -30,17 +30,6 @@ QString statusOf(ArmVerdict verdict)
     }
     return QString();
 }
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
 } // namespace
 
 GatePassController &GatePassController::instance()

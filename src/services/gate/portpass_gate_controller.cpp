@@ -3,6 +3,7 @@
 
 #include "barrier_controller.h"
 #include "clock.h"
+#include "detached_task.h"
 #include "gate_input_router.h"
 #include "gate_log.h"
 #include "gate_messages.h"
@@ -14,17 +15,6 @@
 namespace {
 const QString prefix = QStringLiteral("PortPass: ");
 const QString seeAttendant = QStringLiteral("Please see the gate attendant.");
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
 
 QString armText(const BarrierArm &arm)
 {

@@ -1,14 +1,10 @@
 // The words the review pages compare and send besides the visit codes (those are in
-// visit_codes.h), in one place.
+// visit_codes.h, the yard move's spaced spelling among them), in one place.
 #pragma once
 
 #include <QString>
 
 namespace ReviewCodes {
-
-// The other spelling of a yard move that the container out-gate page accepts, and the one
-// it tells the gate and the backend.
-inline const QString yardMoveSpaced = QStringLiteral("YARD MOVE");
 
 // The out-gate as the out-gate pages tell it to the gate and the backend.
 inline const QString outgateWord = QStringLiteral("OUTGATE");

@@ -100,11 +100,6 @@ QJsonObject driverKeys(const QJsonObject &driver, DriverId rule, bool withTruckN
     return out;
 }
 
-bool isYardMoveMode(const QString &movementType)
-{
-    return movementType == ReviewCodes::yardMoveSpaced || movementType == movementTypeCode(MovementType::yardMove);
-}
-
 bool isLastYardMove(const AppState &state)
 {
     return state.driverDetails().value("isLastYardMove") == QJsonValue(ReviewCodes::yes);
@@ -135,10 +130,10 @@ QJsonObject containerIngate(const AppState &state)
 QJsonObject containerOutgate(const AppState &state, const Clock &clock)
 {
     const QJsonObject driver = driverMap(state);
-    const bool yardMove = isYardMoveMode(state.movementType());
+    const bool yardMove = isYardMove(state.movementType());
     const bool lastLeg = isLastYardMove(state);
     QJsonObject out = driverKeys(driver);
-    out.insert("movementType", yardMove ? ReviewCodes::yardMoveSpaced : ReviewCodes::outgateWord);
+    out.insert("movementType", yardMove ? yardMoveSpaced : ReviewCodes::outgateWord);
     out.insert("isInTransit", yardMove && !lastLeg);
     out.insert("isLastYardMove", lastLeg ? ReviewCodes::yes : ReviewCodes::no);
     out.insert("chassisNumber", chassisText(state));

@@ -51,8 +51,7 @@ enum class DriverId {
 // driverId by the rule. withTruckNumber false leaves out transportationNumber.
 QJsonObject driverKeys(const QJsonObject &driver, DriverId rule = DriverId::keep, bool withTruckNumber = true);
 
-// The yard-move marks of the container out-gate page.
-bool isYardMoveMode(const QString &movementType);
+// The container out-gate page's yard-move mark: the driver holder marks the last leg.
 bool isLastYardMove(const AppState &state);
 
 // The nine maps.

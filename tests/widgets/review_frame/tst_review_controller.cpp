@@ -432,7 +432,7 @@ private Q_SLOTS:
         const QList<MiscEquipmentRecord> records{
             MiscEquipmentRecord::update(MiscEquipmentRecord::truckAndChassis(map, {}), map, "DUNMARSH", r.clock),
             MiscEquipmentRecord::add(MiscEquipmentRecord::truckAndChassis(map, {}), map, r.clock)};
-        const GateCall gate{ReviewCodes::yardMoveSpaced, "DUNMARSH", {"DUNMARSH", "PELLORY", true}};
+        const GateCall gate{yardMoveSpaced, "DUNMARSH", {"DUNMARSH", "PELLORY", true}};
         QCoro::waitFor(ReviewController::afterAcceptance(nullptr, gate, records));
         QCOMPARE(inFlight, (QStringList{ReviewFixtures::updateRecordPath, ReviewFixtures::addRecordPath}));
         QCOMPARE(most, 1);

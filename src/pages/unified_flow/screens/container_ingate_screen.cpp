@@ -3,6 +3,7 @@
 
 #include "blank_items.h"
 #include "card_items.h"
+#include "clock.h"
 #include "config_api_service.h"
 #include "container_lookup.h"
 #include "container_validation.h"
@@ -17,7 +18,6 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <exception>
-#include <qcorotimer.h>
 
 namespace T = ContainerIngateTexts;
 
@@ -39,12 +39,6 @@ const QStringList &fieldNames()
                                    QStringLiteral("maxWeight"), QStringLiteral("tare"), QStringLiteral("fromLocation"),
                                    QStringLiteral("seal")};
     return names;
-}
-
-// One turn of the event loop, so the stored item is drawn before the notice about it.
-QCoro::Task<> yieldOnce()
-{
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
 QString textAt(const QJsonObject &record, const char *key)

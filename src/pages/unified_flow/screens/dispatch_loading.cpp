@@ -8,6 +8,7 @@
 #include "json_text_form.h"
 #include "json_util.h"
 #include "log.h"
+#include "visit_codes.h"
 
 #include <cmath>
 
@@ -150,7 +151,7 @@ void equipmentDataFormatter(AppState *app, IngateFlowState *visit, const QJsonAr
     const QJsonArray movements = first.value(QLatin1String("movements")).toArray();
     for (const QJsonValue &m : movements) {
         const QJsonObject candidate = m.toObject();
-        if (candidate.value(QLatin1String("movementType")) == QJsonValue(yardMoveMovement)) {
+        if (candidate.value(QLatin1String("movementType")) == QJsonValue(yardMoveSpaced)) {
             movement = candidate;
             break;
         }

@@ -22,8 +22,7 @@ namespace DispatchLoading {
 
 // The status the dispatch load asks for.
 inline const QString inProgress = QStringLiteral("IN PROGRESS");
-// The movement of an open yard move, and the two equipment kinds it carries.
-inline const QString yardMoveMovement = QStringLiteral("YARD MOVE");
+// The two equipment kinds an open yard move carries.
 inline const QString chassisKind = QStringLiteral("CHASSIS");
 inline const QString containerKind = QStringLiteral("CONTAINER");
 

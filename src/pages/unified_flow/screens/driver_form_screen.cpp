@@ -9,6 +9,7 @@
 #include "driver_account.h"
 #include "ingate_flow_state.h"
 #include "json_text_form.h"
+#include "json_util.h"
 #include "log.h"
 #include "log_mask.h"
 #include "visit_codes.h"
@@ -37,13 +38,6 @@ constexpr const char *registrationKeys[] = {"portPass",
                                             "email"};
 
 const QString kTurnAround = QStringLiteral("TURN AROUND");
-const QString kYardMoveSpaced = QStringLiteral("YARD MOVE");
-
-QJsonValue presentOrNull(const QJsonObject &map, const char *key)
-{
-    const QJsonValue v = map.value(QLatin1String(key));
-    return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v;
-}
 
 QString textForm(const QJsonValue &v)
 {
@@ -205,8 +199,8 @@ bool DriverFormScreenState::hasDriverDetailsChanged() const
         return false;
     const QJsonObject now = _visit->driverDetails();
     for (const char *key : changeKeys) {
-        const QJsonValue before = presentOrNull(_initialDriverDetails, key);
-        const QJsonValue after = presentOrNull(now, key);
+        const QJsonValue before = Json::nullWhenAbsent(_initialDriverDetails, QLatin1String(key));
+        const QJsonValue after = Json::nullWhenAbsent(now, QLatin1String(key));
         if (before.isNull() != after.isNull() || textForm(before) != textForm(after))
             return true;
     }
@@ -283,7 +277,7 @@ QCoro::Task<> DriverFormScreenState::_submit()
     DispatchLoading::startUpdateEquipmentDetailsFromDispatch(app(), driverId);
 
     const QString movement = app()->movementType();
-    if (movement == movementTypeCode(MovementType::yardMove) || movement == kYardMoveSpaced) {
+    if (isYardMove(movement)) {
         const QJsonValue id{driverId};
         const QJsonValue answer = co_await ConfigApiService::findEquipmentOnYardMove(id);
         if (!guard)

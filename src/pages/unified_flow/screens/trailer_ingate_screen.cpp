@@ -3,6 +3,7 @@
 
 #include "blank_items.h"
 #include "card_key_watch.h"
+#include "clock.h"
 #include "config_api_service.h"
 #include "customer_suggestions.h"
 #include "detached_task.h"
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QVariantMap>
-#include <qcorotimer.h>
 
 namespace T = TrailerIngateTexts;
 
@@ -62,12 +62,6 @@ const QStringList &fieldNames()
     static const QStringList names{QStringLiteral("number"), QStringLiteral("plate"), QStringLiteral("customer"),
                                    QStringLiteral("reference")};
     return names;
-}
-
-// One turn of the event loop, so the stored item is drawn before the notice about it.
-QCoro::Task<> yieldOnce()
-{
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
 struct TrailerLookupOutcome
