@@ -6,6 +6,7 @@
 #include "container_ingate_review.h"
 #include "container_outgate_review.h"
 #include "fake_idle.h"
+#include "loading_overlay.h"
 #include "log_capture.h"
 #include "passenger_vehicle_review.h"
 #include "review_page_rig.h"
@@ -170,6 +171,34 @@ private Q_SLOTS:
         }
         if (!lost)
             QVERIFY(!log.contains("No answer to the"));
+    }
+
+    // The page goes away while its request is out and the answer is then lost: the warning
+    // is still written, and nothing else happens (no dialog, no gate call, no record).
+    void pageGoneBeforeTheLostAnswer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString &kind : {"containerIn", "trailerOut", "truckIn", "passenger"})
+            QTest::newRow(qPrintable(kind)) << QString(kind);
+    }
+    void pageGoneBeforeTheLostAnswer()
+    {
+        QFETCH(QString, kind);
+        const PageCase c = pageCase(kind);
+        const QJsonObject visit = ReviewFixtures::withDriver(ReviewFixtures::visit(c.visit), {{"driverId", "d-1001"}});
+        ReviewPageRig r(visit);
+        r.setPage(c.make());
+        r.backend.on(c.movementPath, FakeResponse::closeMidBody(R"({"success":true})").heldUntilReleased());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No answer to the " + c.logged));
+        r.page->confirm();
+        QVERIFY(r.backend.waitForHeld(1, 5000, c.movementPath));
+        r.page.reset();
+        QCOMPARE(r.backend.release(), 1);
+        QVERIFY(FakeIdle::wait(&r.backend));
+        QTRY_VERIFY(!LoadingOverlay::instance()->busy());
+        QCOMPARE(DialogHost::instance()->count(), 0);
+        QVERIFY(r.gate.calls.isEmpty());
+        QCOMPARE(r.paths(), QStringList{c.movementPath});
     }
 };
 
