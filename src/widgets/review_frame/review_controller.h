@@ -21,7 +21,7 @@
 //           _showAlert(AlertType::success, successText);
 //       co_return;
 //   }
-//   const SentMovement sent{movementType, equipmentNumbers, visit.reviewMap};
+//   const SentMovement sent{movementType, equipmentNumbers, driverLicence}; // for the log
 //   notAccepted(guard, answer, sent, answer.failureText(rule, defaultText));
 //
 // After every co_await only `guard` says whether the page still lives: the snapshot taken
