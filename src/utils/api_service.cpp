@@ -14,12 +14,21 @@
 namespace {
 enum class FailureKind { Client, Format, Other };
 
-QJsonValue failed()
+const QString kMarkKey = QString::fromLatin1(ApiFailureMark::key);
+
+// A map of api's own: the keys of its case, and the mark that says the call failed.
+QJsonObject marked(QJsonObject map, ApiFailure failure)
 {
-    return QJsonObject{{QStringLiteral("success"), false}};
+    map.insert(kMarkKey, QString::fromLatin1(apiFailureName(failure)));
+    return map;
 }
 
-QJsonValue failedWithToast(FailureKind kind)
+QJsonValue failed(ApiFailure failure)
+{
+    return marked(QJsonObject{{QStringLiteral("success"), false}}, failure);
+}
+
+QJsonValue failedWithToast(FailureKind kind, ApiFailure failure)
 {
     LoadingOverlay *overlay = LoadingOverlay::instance();
     overlay->dismiss();
@@ -34,14 +43,23 @@ QJsonValue failedWithToast(FailureKind kind)
         overlay->showError(QString::fromLatin1(ApiTexts::otherError));
         break;
     }
-    return failed();
+    return failed(failure);
 }
 
 QJsonValue connectivityFailure()
 {
     const QJsonArray texts{QString::fromLatin1(ApiTexts::connectivityFailure)};
-    return QJsonObject{
-        {QStringLiteral("success"), false}, {QStringLiteral("messages"), texts}, {QStringLiteral("errors"), texts}};
+    return marked(QJsonObject{{QStringLiteral("success"), false},
+                              {QStringLiteral("messages"), texts},
+                              {QStringLiteral("errors"), texts}},
+                  ApiFailure::connectivity);
+}
+
+// A map the backend sent, without the mark: whatever it holds, it is the backend speaking.
+QJsonObject backendMap(QJsonObject map)
+{
+    map.remove(kMarkKey);
+    return map;
 }
 
 // The body as text in the answer's character set. JSON is UTF-8 by definition, so an
@@ -81,15 +99,20 @@ std::optional<QJsonValue> decodeJson(const BackendReply &reply)
     return Json::parse(text->toUtf8());
 }
 
-// The answer to an error status (and to a 2xx other than 200 and 204).
+// The answer to an error status (and to a 2xx other than 200 and 204). A status below 500
+// with a body nobody can read is still the backend refusing the request; from 500 on,
+// only a map with an entry is the backend speaking: anything else may come from a
+// proxy or a server that fell over halfway, and is the call failing.
 QJsonValue statusAnswer(const BackendReply &reply)
 {
     const std::optional<QJsonValue> decoded = decodeJson(reply);
-    if (!decoded || !decoded->isObject() || decoded->toObject().isEmpty())
-        return QJsonObject{{QStringLiteral("success"), false},
-                           {QStringLiteral("errors"), QJsonArray{QString::fromLatin1(ApiTexts::errorStatus)}}};
+    const QJsonObject backend = decoded && decoded->isObject() ? backendMap(decoded->toObject()) : QJsonObject();
+    if (backend.isEmpty()) {
+        const QJsonObject out{{QStringLiteral("success"), false},
+                              {QStringLiteral("errors"), QJsonArray{QString::fromLatin1(ApiTexts::errorStatus)}}};
+        return reply.status >= 500 ? marked(out, ApiFailure::status) : out;
+    }
     QJsonObject out{{QStringLiteral("success"), false}};
-    const QJsonObject backend = decoded->toObject();
     for (auto it = backend.begin(); it != backend.end(); ++it)
         out.insert(it.key(), it.value());
     // A refused or failed request is never a success, whatever its body says: a
@@ -108,15 +131,58 @@ ApiAnswer readApiAnswer(const BackendReply &reply)
         return {statusAnswer(reply)};
     const std::optional<QJsonValue> decoded = decodeJson(reply);
     if (!decoded)
-        return {failed(), ApiAnswer::Toast::format};
+        return {failed(ApiFailure::unreadable), ApiAnswer::Toast::format};
     if (decoded->isString())
         return {*decoded};
-    if (decoded->isArray() || decoded->isObject()) {
-        const bool empty = decoded->isArray() ? decoded->toArray().isEmpty() : decoded->toObject().isEmpty();
-        return {empty ? QJsonValue(QJsonArray()) : *decoded};
+    if (decoded->isArray())
+        return {*decoded};
+    if (decoded->isObject()) {
+        const QJsonObject map = backendMap(decoded->toObject());
+        return {map.isEmpty() ? QJsonValue(QJsonArray()) : QJsonValue(map)};
     }
     // null, a number or a truth value
-    return {failed(), ApiAnswer::Toast::other};
+    return {failed(ApiFailure::unreadable), ApiAnswer::Toast::other};
+}
+
+std::optional<ApiFailure> apiFailure(const QJsonValue &answer)
+{
+    if (!answer.isObject())
+        return std::nullopt;
+    const QJsonValue mark = answer.toObject().value(kMarkKey);
+    if (!mark.isString())
+        return std::nullopt;
+    for (ApiFailure f : {ApiFailure::connectivity, ApiFailure::request, ApiFailure::transport, ApiFailure::unreadable,
+                         ApiFailure::status})
+        if (mark.toString() == QLatin1String(apiFailureName(f)))
+            return f;
+    return std::nullopt;
+}
+
+bool isApiFailure(const QJsonValue &answer)
+{
+    return apiFailure(answer).has_value();
+}
+
+bool mayHaveArrived(ApiFailure failure)
+{
+    return failure != ApiFailure::connectivity && failure != ApiFailure::request;
+}
+
+const char *apiFailureName(ApiFailure failure)
+{
+    switch (failure) {
+    case ApiFailure::connectivity:
+        return "connectivity";
+    case ApiFailure::request:
+        return "request";
+    case ApiFailure::transport:
+        return "transport";
+    case ApiFailure::unreadable:
+        return "unreadable";
+    case ApiFailure::status:
+        return "status";
+    }
+    return "transport";
 }
 
 QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
@@ -140,7 +206,7 @@ QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
     const std::optional<HttpMethod> verb = httpMethodFromText(method);
     if (!verb) {
         qCWarning(lcApi).noquote() << "Unsupported HTTP method: " + method;
-        co_return failedWithToast(FailureKind::Other);
+        co_return failedWithToast(FailureKind::Other, ApiFailure::request);
     }
     std::optional<QByteArray> body;
     if (!data.isUndefined() && (*verb == HttpMethod::Post || *verb == HttpMethod::Put))
@@ -154,10 +220,10 @@ QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
         break;
     case BackendReply::Failure::Client:
         qCWarning(lcApi).noquote() << httpMethodText(*verb) << endpoint << "failed:" << reply.error;
-        co_return failedWithToast(FailureKind::Client);
+        co_return failedWithToast(FailureKind::Client, ApiFailure::transport);
     case BackendReply::Failure::Format:
         qCWarning(lcApi).noquote() << httpMethodText(*verb) << endpoint << "failed:" << reply.error;
-        co_return failedWithToast(FailureKind::Format);
+        co_return failedWithToast(FailureKind::Format, ApiFailure::request);
     }
 
     const ApiAnswer answer = readApiAnswer(reply);
@@ -167,10 +233,10 @@ QCoro::Task<QJsonValue> api(QString endpoint, QString method, QJsonValue data)
         co_return answer.value;
     case ApiAnswer::Toast::format:
         qCWarning(lcApi).noquote() << httpMethodText(*verb) << endpoint << "answered with a body that is not JSON";
-        co_return failedWithToast(FailureKind::Format);
+        co_return failedWithToast(FailureKind::Format, ApiFailure::unreadable);
     case ApiAnswer::Toast::other:
         break;
     }
     qCWarning(lcApi).noquote() << httpMethodText(*verb) << endpoint << "answered with a bare JSON value";
-    co_return failedWithToast(FailureKind::Other);
+    co_return failedWithToast(FailureKind::Other, ApiFailure::unreadable);
 }

@@ -19,7 +19,8 @@
 
 namespace {
 const QUrl base(QStringLiteral("https://backend.example.test:8443/api/"));
-const QJsonObject failed{{QStringLiteral("success"), false}};
+const QJsonObject failed{{QStringLiteral("success"), false},
+                         {QLatin1String(ApiFailureMark::key), QLatin1String(apiFailureName(ApiFailure::unreadable))}};
 
 BackendReply replyOf(Fuzz::Input &in)
 {
@@ -46,6 +47,9 @@ void checkApi(const BackendReply &reply)
     if (reply.status == 204)
         FUZZ_CHECK(answer.value == QJsonValue(QJsonObject{{QStringLiteral("success"), true}}),
                    QStringLiteral("204 is not the bare success"));
+    // Only api marks a failure: below 500 every answer that arrived is the backend's.
+    if (answer.toast == ApiAnswer::Toast::none && reply.status < 500)
+        FUZZ_CHECK(!isApiFailure(answer.value), QStringLiteral("a backend answer read as a failed call"));
     if (reply.status >= 300)
         FUZZ_CHECK(answer.value.isObject() &&
                        answer.value.toObject().value(QStringLiteral("success")) == QJsonValue(false),
@@ -60,8 +64,13 @@ void checkApi(const BackendReply &reply)
             QByteArray body = reply.body;
             if (body.startsWith("\xEF\xBB\xBF")) // a byte-order mark is read past
                 body.remove(0, 3);
-            const std::optional<QJsonValue> direct = Json::parse(body);
+            std::optional<QJsonValue> direct = Json::parse(body);
             FUZZ_CHECK(direct.has_value(), QStringLiteral("an answer read as JSON that is none"));
+            if (direct->isObject()) { // the mark never comes from the backend
+                QJsonObject o = direct->toObject();
+                o.remove(QLatin1String(ApiFailureMark::key));
+                direct = o;
+            }
             if (!(direct->isArray() && direct->toArray().isEmpty()) &&
                 !(direct->isObject() && direct->toObject().isEmpty()))
                 FUZZ_CHECK(*direct == v, QStringLiteral("UTF-8 JSON read as something else"));

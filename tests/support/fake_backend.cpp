@@ -357,6 +357,17 @@ FakeBackend::FakeBackend(Transport transport, QObject *parent)
 {
     if (!_server->listen(QHostAddress(QHostAddress::LocalHost), 0))
         qWarning("FakeBackend: cannot listen on 127.0.0.1");
+    _port = _server->serverPort();
+}
+
+void FakeBackend::refuseConnections()
+{
+    _server->close();
+    // A socket bound to the port without listening keeps it: connections are refused and
+    // no other server can take it meanwhile.
+    _portHolder = std::make_unique<QTcpSocket>();
+    if (!_portHolder->bind(QHostAddress(QHostAddress::LocalHost), _port))
+        qWarning("FakeBackend: cannot hold the closed port");
 }
 
 FakeBackend::~FakeBackend() = default;
@@ -371,7 +382,7 @@ QUrl FakeBackend::baseUrl() const
     QUrl url;
     url.setScheme(_transport == Transport::Https ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(_server->serverPort());
+    url.setPort(_port);
     url.setPath(QStringLiteral("/"));
     return url;
 }

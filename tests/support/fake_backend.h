@@ -85,6 +85,9 @@ public:
     Transport transport() const { return _transport; }
     // "http://127.0.0.1:<port>/" (or https).
     QUrl baseUrl() const;
+    // Stops listening: from now on every connection to baseUrl() is refused, as by a
+    // backend host whose server is down. Connections already open stay.
+    void refuseConnections();
 
     // The answer to a path (decoded, no leading "/", no query), for any method or one.
     // A later call for the same path and method replaces the earlier one.
@@ -138,6 +141,8 @@ private:
     };
     Transport _transport;
     std::unique_ptr<class FakeBackendServer> _server;
+    quint16 _port = 0;
+    std::unique_ptr<class QTcpSocket> _portHolder; // holds the port once connections are refused
     QList<Route> _routes;
     std::function<FakeResponse(const FakeRequest &)> _handler;
     FakeResponse _fallback;

@@ -46,6 +46,14 @@ private:
     QList<QMetaObject::Connection> _c;
 };
 
+// A map api made itself for a failed call: the case's keys and the mark of its failure.
+QJsonValue marked(const char *text, ApiFailure failure)
+{
+    QJsonObject o = js(text).toObject();
+    o.insert(QLatin1String(ApiFailureMark::key), QLatin1String(apiFailureName(failure)));
+    return o;
+}
+
 const QStringList quiet{"shown", "dismissed"};
 QStringList withToast(const char *text)
 {
@@ -72,8 +80,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("events");
 
         const char *wrong = "Something went wrong.";
-        const QJsonValue failed = js(R"({"success":false})");
-        const QJsonValue statusFailure = js(R"({"success":false,"errors":["Something went wrong"]})");
+        const QJsonValue failed = marked(R"({"success":false})", ApiFailure::unreadable);
+        const QJsonValue refusal = js(R"({"success":false,"errors":["Something went wrong"]})");
+        const QJsonValue statusFailure =
+            marked(R"({"success":false,"errors":["Something went wrong"]})", ApiFailure::status);
         QTest::newRow("200 object") << 200 << QByteArray(R"({"success":true,"data":{"id":7}})")
                                     << js(R"({"success":true,"data":{"id":7}})") << quiet;
         QTest::newRow("200 list") << 200 << QByteArray(R"([{"id":"20GP"},2])") << js(R"([{"id":"20GP"},2])") << quiet;
@@ -102,10 +112,29 @@ private Q_SLOTS:
                                                    << js(R"({"success":false,"messages":"ok"})") << quiet;
         QTest::newRow("300 object saying success")
             << 300 << QByteArray(R"({"success":true})") << js(R"({"success":false})") << quiet;
-        QTest::newRow("404 empty object") << 404 << QByteArray("{}") << statusFailure << quiet;
-        QTest::newRow("422 list") << 422 << QByteArray(R"(["bad"])") << statusFailure << quiet;
+        // Below 500 the backend refused, whatever the body; from 500 on only a map with an
+        // entry is the backend speaking, anything else is the call failing.
+        QTest::newRow("404 empty object") << 404 << QByteArray("{}") << refusal << quiet;
+        QTest::newRow("422 list") << 422 << QByteArray(R"(["bad"])") << refusal << quiet;
+        QTest::newRow("404 HTML") << 404 << QByteArray("<html>Not here</html>") << refusal << quiet;
         QTest::newRow("500 HTML") << 500 << QByteArray("<html><body>Server Error</body></html>") << statusFailure
                                   << quiet;
+        QTest::newRow("503 empty object") << 503 << QByteArray("{}") << statusFailure << quiet;
+        QTest::newRow("502 empty body") << 502 << QByteArray() << statusFailure << quiet;
+        QTest::newRow("500 object is the backend's")
+            << 500 << QByteArray(R"({"errors":["Yard system down"]})")
+            << js(R"({"success":false,"errors":["Yard system down"]})") << quiet;
+        // No backend answer carries the mark: the key is dropped from what the backend sends.
+        QTest::newRow("200 object with the mark key")
+            << 200 << QByteArray(R"({"success":false,"kioskCallFailure":"transport"})") << js(R"({"success":false})")
+            << quiet;
+        QTest::newRow("200 object of the mark key only")
+            << 200 << QByteArray(R"({"kioskCallFailure":"status"})") << QJsonValue(QJsonArray()) << quiet;
+        QTest::newRow("500 object with the mark key")
+            << 500 << QByteArray(R"({"kioskCallFailure":"status","messages":"busy"})")
+            << js(R"({"success":false,"messages":"busy"})") << quiet;
+        QTest::newRow("500 object of the mark key only")
+            << 500 << QByteArray(R"({"kioskCallFailure":"status"})") << statusFailure << quiet;
     }
 
     void statusAndBodyGiveTheResult()
@@ -123,6 +152,56 @@ private Q_SLOTS:
         QCOMPARE(result, expected);
         QCOMPARE(overlay.events, events);
         QCOMPARE(LoadingOverlay::instance()->busy(), false);
+    }
+
+    // One test tells every caller whether the call failed or the backend answered; it
+    // reads the mark only, never the keys a backend answer could carry too.
+    void failuresAreToldFromAnswers_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<QString>("how"); // "", "offline", "refused", "timeout"
+        QTest::addColumn<int>("failure"); // -1: the backend's own answer
+        QTest::addColumn<bool>("mayHaveArrived");
+        const auto kind = [](ApiFailure f) { return int(f); };
+        const FakeResponse ok = FakeResponse::json(js(R"({"success":true})"));
+        QTest::newRow("offline") << ok << "offline" << kind(ApiFailure::connectivity) << false;
+        QTest::newRow("refused connection") << ok << "refused" << kind(ApiFailure::transport) << true;
+        QTest::newRow("time-out") << FakeResponse::neverAnswer() << "timeout" << kind(ApiFailure::transport) << true;
+        QTest::newRow("cut mid-body") << FakeResponse::closeMidBody(R"({"success":true,"data":[1,2,3]})") << ""
+                                      << kind(ApiFailure::transport) << true;
+        QTest::newRow("non-JSON") << FakeResponse::raw(200, "application/json", "<html/>") << ""
+                                  << kind(ApiFailure::unreadable) << true;
+        QTest::newRow("500 HTML") << FakeResponse::raw(500, "text/html", "<h1>down</h1>") << ""
+                                  << kind(ApiFailure::status) << true;
+        QTest::newRow("backend says no") << FakeResponse::json(js(R"({"success":false})")) << "" << -1 << false;
+        QTest::newRow("backend says no with the client's texts")
+            << FakeResponse::json(js(R"({"success":false,"errors":["Connectivity Failure"]})")) << "" << -1 << false;
+        QTest::newRow("500 with a map") << FakeResponse::json(js(R"({"success":false,"messages":"x"})"), 500) << ""
+                                        << -1 << false;
+        QTest::newRow("404 HTML") << FakeResponse::raw(404, "text/html", "<h1>no</h1>") << "" << -1 << false;
+    }
+    void failuresAreToldFromAnswers()
+    {
+        QFETCH(FakeResponse, response);
+        QFETCH(QString, how);
+        QFETCH(int, failure);
+        QFETCH(bool, mayHaveArrived);
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.on("Equipment/FindEquipmentOnYardMove", response);
+        if (how == "offline")
+            scope.connectivity().set(Connectivity::Offline);
+        if (how == "refused")
+            backend.refuseConnections();
+        if (how == "timeout")
+            BackendHttp::setIdleTimeoutMs(200);
+        const QJsonValue answer = QCoro::waitFor(api("Equipment/FindEquipmentOnYardMove", "POST", js("{}")));
+        QCOMPARE(answer.toObject().value("success"), QJsonValue(false));
+        QCOMPARE(isApiFailure(answer), failure >= 0);
+        const std::optional<ApiFailure> told = apiFailure(answer);
+        QCOMPARE(told ? int(*told) : -1, failure);
+        QCOMPARE(told && ::mayHaveArrived(*told), mayHaveArrived);
+        QCOMPARE(backend.requests().size(), how.isEmpty() || how == "timeout" ? 1 : 0);
     }
 
     void methodsHeadersAndBodies_data()
@@ -179,7 +258,8 @@ private Q_SLOTS:
         BackendScope scope(backend);
         LogCapture log;
         OverlayEvents overlay;
-        QCOMPARE(QCoro::waitFor(api("Driver/Item", "patch", js("{}"))), js(R"({"success":false})"));
+        QCOMPARE(QCoro::waitFor(api("Driver/Item", "patch", js("{}"))),
+                 marked(R"({"success":false})", ApiFailure::request));
         QCOMPARE(overlay.events, withToast("Something went wrong."));
         QVERIFY(log.contains("Unsupported HTTP method: patch"));
         QVERIFY(backend.requests().isEmpty());
@@ -203,7 +283,8 @@ private Q_SLOTS:
         backend.on("Driver/Item", FakeResponse::json(js(R"({"success":true})")));
         OverlayEvents overlay;
         QCOMPARE(QCoro::waitFor(api("Driver/Item", "POST", js("{}"))),
-                 js(R"({"success":false,"messages":["Connectivity Failure"],"errors":["Connectivity Failure"]})"));
+                 marked(R"({"success":false,"messages":["Connectivity Failure"],"errors":["Connectivity Failure"]})",
+                        ApiFailure::connectivity));
         QCOMPARE(overlay.events, QStringList{"toast:" + toast});
         QVERIFY(FakeIdle::wait(&backend));
         QVERIFY(backend.requests().isEmpty());
@@ -267,7 +348,7 @@ private Q_SLOTS:
             QCOMPARE(followed.json(), js(R"({"driverId":1})"));
             QCOMPARE(followed.header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
         } else {
-            QCOMPARE(result, js(R"({"success":false})"));
+            QCOMPARE(result, marked(R"({"success":false})", ApiFailure::transport));
             QCOMPARE(overlay.events, withToast("Client error. Please try again"));
         }
     }
@@ -293,7 +374,7 @@ private Q_SLOTS:
         backend.on("Equipment/FindEquipmentOnYard", response);
         OverlayEvents overlay;
         const QJsonValue result = QCoro::waitFor(api("Equipment/FindEquipmentOnYard", "POST", js("{}")));
-        QCOMPARE(result, ok ? js(R"({"success":true})") : js(R"({"success":false})"));
+        QCOMPARE(result, ok ? js(R"({"success":true})") : marked(R"({"success":false})", ApiFailure::transport));
         QCOMPARE(overlay.events, ok ? quiet : withToast("Client error. Please try again"));
         QCOMPARE(LoadingOverlay::instance()->busy(), false);
     }
@@ -308,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(holder.bind(QHostAddress::LocalHost, 0));
         BackendHttp::setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(holder.localPort())));
         OverlayEvents overlay;
-        QCOMPARE(QCoro::waitFor(api("Equipment/Lookup", "GET")), js(R"({"success":false})"));
+        QCOMPARE(QCoro::waitFor(api("Equipment/Lookup", "GET")), marked(R"({"success":false})", ApiFailure::transport));
         QCOMPARE(overlay.events, withToast("Client error. Please try again"));
         QVERIFY(backend.requests().isEmpty());
     }
@@ -335,7 +416,7 @@ private Q_SLOTS:
             QCOMPARE(result, js(R"([{"id":"A1"}])"));
             QCOMPARE(backend.lastRequest().header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
         } else {
-            QCOMPARE(result, js(R"({"success":false})"));
+            QCOMPARE(result, marked(R"({"success":false})", ApiFailure::transport));
             QCOMPARE(overlay.events, withToast("Client error. Please try again"));
             QVERIFY(backend.requests().isEmpty());
         }

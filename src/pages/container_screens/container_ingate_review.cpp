@@ -51,7 +51,7 @@ QCoro::Task<> ContainerIngateReviewState::onSubmit()
         co_await afterContainerMovement(QPointer<ContainerReviewState>(guard.data()), std::move(chain));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error,
-                   answer.failureText(ReviewEnvelope::FailureRule::firstError, refusedText, failedText));
+    notAccepted(QPointer<ReviewController>(guard.data()), answer,
+                sentMovement(movementTypeCode(MovementType::inGate), v, rows),
+                answer.failureText(ReviewEnvelope::FailureRule::firstError, refusedText, failedText));
 }

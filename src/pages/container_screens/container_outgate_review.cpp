@@ -74,7 +74,8 @@ QCoro::Task<> ContainerOutgateReviewState::onSubmit()
     const ReviewVisit v = visit();
     // The map says which movement this is, so the request and the gate call agree with it.
     const bool yard = v.reviewMap.value("movementType") == QJsonValue(yardMoveSpaced);
-    const QJsonObject sent = payload(v.reviewMap, ReviewMaps::equipmentRows(*appState()), yard);
+    const QJsonArray rows = ReviewMaps::equipmentRows(*appState());
+    const QJsonObject sent = payload(v.reviewMap, rows, yard);
     const Result<QJsonObject> body = yard ? DataFormatters::yardMoveV2Formatter(sent, *v.clock)
                                           : DataFormatters::containerOutgateV2Formatter(sent, *v.clock);
     if (!body) {
@@ -104,7 +105,7 @@ QCoro::Task<> ContainerOutgateReviewState::onSubmit()
         co_await afterContainerMovement(QPointer<ContainerReviewState>(guard.data()), std::move(chain));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error,
-                   answer.failureText(ReviewEnvelope::FailureRule::firstErrorOfList, refusedText, failedText));
+    notAccepted(QPointer<ReviewController>(guard.data()), answer,
+                sentMovement(ReviewMaps::textOf(v.reviewMap.value("movementType")), v, rows),
+                answer.failureText(ReviewEnvelope::FailureRule::firstErrorOfList, refusedText, failedText));
 }

@@ -29,4 +29,7 @@ protected:
     // Runs the chain of an accepted movement to its end. page may be gone already: the
     // chain runs all the same, and only a living page shows its alert.
     static QCoro::Task<> afterContainerMovement(QPointer<ContainerReviewState> page, AfterAcceptance::Chain chain);
+    // The movement as a lost answer's log line names it: the truck, its chassis and the
+    // containers of rows.
+    static SentMovement sentMovement(const QString &movementType, const ReviewVisit &visit, const QJsonArray &rows);
 };

@@ -11,24 +11,6 @@
 #include <QJsonArray>
 #include <QPointer>
 
-namespace {
-
-// The backend client's own failure forms: no answer from the backend at all, or an error
-// status it could not read. They carry the client's texts, never the backend's.
-bool clientFailure(const QJsonObject &answer)
-{
-    const QJsonValue errors = answer.value(QLatin1String("errors"));
-    if (errors.isUndefined() && !answer.contains(QLatin1String("messages")))
-        return true; // {success: false}: an answer that could not be read
-    const QJsonArray list = errors.toArray();
-    if (list.size() != 1)
-        return false;
-    const QString first = list.first().toString();
-    return first == QLatin1String(ApiTexts::connectivityFailure) || first == QLatin1String(ApiTexts::errorStatus);
-}
-
-} // namespace
-
 PassengerVehiclePlateLookupState::PassengerVehiclePlateLookupState(const StepContext &context, QObject *parent)
     : FlowStep(context, parent)
 {
@@ -51,23 +33,19 @@ void PassengerVehiclePlateLookupState::setLookingUp(bool on)
 PassengerVehiclePlateLookupState::Answer PassengerVehiclePlateLookupState::readAnswer(const QJsonValue &answer)
 {
     Answer out;
-    if (!answer.isObject())
+    // The call failed: whether the vehicle is inside is unknown, and a new record for one
+    // that is would leave two.
+    if (isApiFailure(answer))
         return out;
+    out.outcome = Outcome::notFound;
     const QJsonObject o = answer.toObject();
-    const QJsonValue success = o.value(QLatin1String("success"));
-    if (success == QJsonValue(true)) {
-        // An empty record would close a record with an empty plate.
-        const QJsonValue data = o.value(QLatin1String("data"));
-        if (data.isObject() && !data.toObject().isEmpty()) {
-            out.outcome = Outcome::found;
-            out.record = data.toObject();
-        } else {
-            out.outcome = Outcome::notFound;
-        }
+    if (o.value(QLatin1String("success")) != QJsonValue(true))
         return out;
+    const QJsonValue data = o.value(QLatin1String("data"));
+    if (data.isObject() && !data.toObject().isEmpty()) {
+        out.outcome = Outcome::found;
+        out.record = data.toObject();
     }
-    if (success == QJsonValue(false) && !clientFailure(o))
-        out.outcome = Outcome::notFound;
     return out;
 }
 

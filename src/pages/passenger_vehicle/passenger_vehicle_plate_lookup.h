@@ -42,7 +42,8 @@ public:
     Q_INVOKABLE void _lookupPlate();
     void forward() override { _lookupPlate(); }
 
-    // What an answer of the plate lookup says.
+    // What an answer of the plate lookup says: found (success with a record); failed (the
+    // call itself failed, so the step stays); every other answer of the backend is not found.
     enum class Outcome { found, notFound, failed };
     struct Answer
     {

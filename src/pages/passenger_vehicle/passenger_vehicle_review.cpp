@@ -116,7 +116,9 @@ QCoro::Task<> PassengerVehicleReviewState::onSubmit()
             _showAlert(AlertType::success, outgate ? outgatedText(plate) : ingatedText(plate));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error, answer.failureText(ReviewEnvelope::FailureRule::messages,
-                                                        outgate ? outgateFailedText : ingateFailedText));
+    const SentMovement sent{outgate ? ReviewCodes::outgateWord : movementTypeCode(MovementType::inGate),
+                            record.equipmentNumbers(), ReviewMaps::textOf(driver.value("driverLicenseNumber"))};
+    notAccepted(
+        guard, answer, sent,
+        answer.failureText(ReviewEnvelope::FailureRule::messages, outgate ? outgateFailedText : ingateFailedText));
 }

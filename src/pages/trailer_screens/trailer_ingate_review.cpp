@@ -64,7 +64,9 @@ QCoro::Task<> TrailerIngateReviewState::onSubmit()
             _showAlert(AlertType::success, ingatedText(trailer));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error,
-                   answer.failureText(ReviewEnvelope::FailureRule::firstErrorThenMessages, failedText(trailer)));
+    const SentMovement sent{movementTypeCode(MovementType::inGate),
+                            {ReviewMaps::textOf(v.reviewMap.value("transportationNumber")), trailer},
+                            ReviewMaps::textOf(v.reviewMap.value("driverLicenseNumber"))};
+    notAccepted(guard, answer, sent,
+                answer.failureText(ReviewEnvelope::FailureRule::firstErrorThenMessages, failedText(trailer)));
 }

@@ -51,7 +51,9 @@ QCoro::Task<> TrailerOutgateReviewState::onSubmit()
             _showAlert(AlertType::success, outgatedText(trailer));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error,
-                   answer.failureText(ReviewEnvelope::FailureRule::firstErrorThenMessages, failedText(trailer)));
+    const SentMovement sent{ReviewCodes::outgateWord,
+                            {ReviewMaps::textOf(v.reviewMap.value("transportationNumber")), trailer},
+                            ReviewMaps::textOf(v.reviewMap.value("driverLicenseNumber"))};
+    notAccepted(guard, answer, sent,
+                answer.failureText(ReviewEnvelope::FailureRule::firstErrorThenMessages, failedText(trailer)));
 }

@@ -61,7 +61,9 @@ QCoro::Task<> StraightTruckIngateReviewState::onSubmit()
             _showAlert(AlertType::success, ingatedText(number));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error, answer.failureText(ReviewEnvelope::FailureRule::firstErrorWhenPresent,
-                                                        refusedText(number), guardText));
+    const SentMovement sent{movementTypeCode(MovementType::inGate),
+                            {number, ReviewMaps::textOf(v.reviewMap.value("licensePlate"))},
+                            ReviewMaps::textOf(v.reviewMap.value("driverLicenseNumber"))};
+    notAccepted(guard, answer, sent,
+                answer.failureText(ReviewEnvelope::FailureRule::firstErrorWhenPresent, refusedText(number), guardText));
 }

@@ -64,7 +64,9 @@ QCoro::Task<> StraightTruckOutgateReviewState::onSubmit()
             _showAlert(AlertType::success, outgatedText(number));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error, answer.failureText(ReviewEnvelope::FailureRule::firstErrorWhenPresent,
-                                                        refusedText(number), guardText));
+    const SentMovement sent{ReviewCodes::outgateWord,
+                            {number, ReviewMaps::textOf(v.reviewMap.value("licensePlate"))},
+                            ReviewMaps::textOf(v.reviewMap.value("driverLicenseNumber"))};
+    notAccepted(guard, answer, sent,
+                answer.failureText(ReviewEnvelope::FailureRule::firstErrorWhenPresent, refusedText(number), guardText));
 }

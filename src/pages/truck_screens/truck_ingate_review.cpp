@@ -51,6 +51,7 @@ QCoro::Task<> TruckIngateReviewState::onSubmit()
             _showAlert(AlertType::success, ingatedText(truck));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error, failedText(truck));
+    const SentMovement sent{movementTypeCode(MovementType::inGate), movement.equipmentNumbers(),
+                            movement.driverLicence()};
+    notAccepted(guard, answer, sent, failedText(truck));
 }

@@ -47,6 +47,6 @@ QCoro::Task<> TruckOutgateReviewState::onSubmit()
             _showAlert(AlertType::success, outgatedText(truck));
         co_return;
     }
-    if (guard)
-        _showAlert(AlertType::error, failedText(truck));
+    const SentMovement sent{ReviewCodes::outgateWord, movement.equipmentNumbers(), movement.driverLicence()};
+    notAccepted(guard, answer, sent, failedText(truck));
 }

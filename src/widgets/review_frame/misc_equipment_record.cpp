@@ -31,6 +31,19 @@ QCoro::Task<QJsonValue> MiscEquipmentRecord::send() const
                              : ConfigApiService::updateMiscellaneousEquipment(body);
 }
 
+QStringList MiscEquipmentRecord::equipmentNumbers() const
+{
+    QStringList out;
+    for (const QJsonValue &e : body.value("equipment").toArray())
+        out << e.toObject().value("equipmentNumber").toString();
+    return out;
+}
+
+QString MiscEquipmentRecord::driverLicence() const
+{
+    return body.value("driverLicenseNumber").toString();
+}
+
 QJsonObject MiscEquipmentRecord::entry(const QString &type, const QString &number)
 {
     return QJsonObject{{"equipmentType", type}, {"equipmentNumber", number}};

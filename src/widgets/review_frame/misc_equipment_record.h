@@ -24,6 +24,10 @@ struct MiscEquipmentRecord
 
     // Sends the body, unchanged, to the endpoint of its form; the backend's answer.
     QCoro::Task<QJsonValue> send() const;
+    // The equipmentNumber of every entry of the body's equipment, in order.
+    QStringList equipmentNumbers() const;
+    // The body's driverLicenseNumber as text.
+    QString driverLicence() const;
 
     // Equipment entries: {equipmentType, equipmentNumber}.
     static QJsonObject entry(const QString &type, const QString &number);

@@ -8,6 +8,7 @@
 #include "detached_task.h"
 #include "loading_overlay.h"
 #include "log.h"
+#include "log_mask.h"
 #include "navigation_helper.h"
 #include "one_shot.h"
 #include "review_envelope.h"
@@ -205,6 +206,23 @@ bool ReviewController::openReceipts(const ReviewVisit &visit, const QStringList 
     visit.appState->setReceiptPdfUrls(urls);
     visit.appState->updatePageInfo(NavigationHelperState::receiptsPage);
     return true;
+}
+
+void ReviewController::notAccepted(QPointer<ReviewController> page, const ReviewEnvelope &answer,
+                                   const SentMovement &movement, const QString &refusalText)
+{
+    if (answer.noAnswer()) {
+        QStringList numbers;
+        for (const QString &n : movement.equipmentNumbers)
+            if (!n.trimmed().isEmpty())
+                numbers << n.trimmed();
+        qCWarning(lcUi).noquote() << "No answer to the" << movement.movementType
+                                  << "movement; it may have been recorded. Equipment:"
+                                  << (numbers.isEmpty() ? QStringLiteral("none") : numbers.join(QStringLiteral(", ")))
+                                  << "driver licence:" << LogMask::id(movement.driverLicence);
+    }
+    if (page)
+        page->_showAlert(AlertType::error, answer.noAnswer() ? ReviewEnvelope::noAnswerText : refusalText);
 }
 
 QCoro::Task<> ReviewController::wait(int ms, QString status)

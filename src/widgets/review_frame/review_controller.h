@@ -21,8 +21,8 @@
 //           _showAlert(AlertType::success, successText);
 //       co_return;
 //   }
-//   if (guard)
-//       _showAlert(AlertType::error, answer.failureText(rule, defaultText));
+//   const SentMovement sent{movementType, equipmentNumbers, driverLicence}; // for the log
+//   notAccepted(guard, answer, sent, answer.failureText(rule, defaultText));
 //
 // After every co_await only `guard` says whether the page still lives: the snapshot taken
 // in `visit` carries what the steps after acceptance need, so they run even when the page
@@ -32,6 +32,7 @@
 #include "app_state.h"
 #include "custom_alert.h"
 #include "misc_equipment_record.h"
+#include "review_envelope.h"
 #include "review_gate.h"
 
 #include <QCoroTask>
@@ -60,6 +61,14 @@ struct ReviewVisit
 
     // True while AppState still holds the visit this was taken from (no reset since).
     bool current() const;
+};
+
+// A movement request as the log names it when its answer is lost.
+struct SentMovement
+{
+    QString movementType;         // "IN-GATE", "OUTGATE", "YARD MOVE", ...
+    QStringList equipmentNumbers; // what the request moves, in order; empty ones are left out
+    QString driverLicence;        // shown masked
 };
 
 class ReviewController : public QObject
@@ -135,6 +144,14 @@ public:
     // the review page; false (nothing changed) otherwise, so a late submission never moves
     // the next driver's visit.
     static bool openReceipts(const ReviewVisit &visit, const QStringList &urls);
+    // The outcome of a movement the backend did not accept. A refusal shows refusalText;
+    // a request that went out without an answer coming back shows
+    // ReviewEnvelope::noAnswerText instead, whatever the page's rule, and logs the
+    // movement at warning: it may stand at the backend. Nothing follows either (no gate
+    // call, no record). The log line is written even when the page is gone.
+    static void notAccepted(QPointer<ReviewController> page, const ReviewEnvelope &answer, const SentMovement &movement,
+                            const QString &refusalText);
+
     // Waits ms on the controllers' clock, under the loading overlay with status when given.
     static QCoro::Task<> wait(int ms, QString status = QString());
 

@@ -1,6 +1,7 @@
 // ReviewEnvelope: reading a submission's answer and its failure text.
 #include "review_envelope.h"
 
+#include "api_service.h"
 #include "movement_details.h"
 
 namespace {
@@ -30,6 +31,10 @@ ReviewEnvelope ReviewEnvelope::read(const QJsonValue &answer)
     if (!answer.isObject())
         return e;
     e._answer = answer.toObject();
+    if (const std::optional<ApiFailure> failure = apiFailure(answer); failure && mayHaveArrived(*failure)) {
+        e._verdict = Verdict::noAnswer;
+        return e;
+    }
     const QJsonValue success = e._answer.value("success");
     if (success.isBool())
         e._verdict = success.toBool() ? Verdict::accepted : Verdict::refused;
@@ -62,6 +67,8 @@ std::optional<QString> ReviewEnvelope::messagesText() const
 
 QString ReviewEnvelope::failureText(FailureRule rule, const QString &defaultText, const QString &guardText) const
 {
+    if (_verdict == Verdict::noAnswer)
+        return noAnswerText;
     const QString guard = guardText.isEmpty() ? defaultText : guardText;
     if (_verdict == Verdict::malformed)
         return rule == FailureRule::defaultText ? defaultText : guard;

@@ -1,6 +1,7 @@
 // ReviewEnvelope: a backend answer to a review page's submission, read once: accepted
 // (its success is exactly true), refused (success false) or malformed (no map, or a
-// success that is no truth value); and the failure text the driver reads, by the page's rule.
+// success that is no truth value), or no answer at all (the call failed once the request
+// may have arrived); and the failure text the driver reads, by the page's rule.
 #pragma once
 
 #include <QJsonArray>
@@ -12,7 +13,13 @@
 class ReviewEnvelope
 {
 public:
-    enum class Verdict { accepted, refused, malformed };
+    enum class Verdict { accepted, refused, malformed, noAnswer };
+
+    // What the driver reads when a request went out and no answer came back: the backend
+    // may have done it, and a second try would be refused or done twice.
+    static inline const QString noAnswerText = QStringLiteral(
+        "No answer from the terminal system. The movement may have been recorded: please contact Admin before "
+        "trying again.");
 
     // Where a page takes its failure text from, first rule first.
     enum class FailureRule {
@@ -36,12 +43,16 @@ public:
 
     Verdict verdict() const { return _verdict; }
     bool accepted() const { return _verdict == Verdict::accepted; }
+    // The request went out and the call failed: neither accepted nor refused. A call that
+    // failed before sending (no connection) is refused: nothing can have been done.
+    bool noAnswer() const { return _verdict == Verdict::noAnswer; }
     // The answer when it is a map; empty otherwise.
     QJsonObject answer() const { return _answer; }
     // The answer's data when it is a list.
     std::optional<QJsonArray> dataList() const;
 
-    // What the driver reads when the answer is not accepted. guardText is the page's
+    // What the driver reads when the answer is not accepted: noAnswerText for no answer,
+    // whatever the rule; else by the rule. guardText is the page's
     // catch-all text, for what its rule cannot read (an errors entry of the wrong kind, an
     // answer that is no map); a page without one passes "" and gets the default there too.
     // An empty text or list is no message: the next rule applies.

@@ -112,8 +112,16 @@ private Q_SLOTS:
                                     << Outcome::failed;
         QTest::newRow("no JSON on 200") << FakeResponse::raw(200, "application/json", "{nope") << false
                                         << Outcome::failed;
+        // Every answer of the backend's own without success true counts as not found.
         QTest::newRow("answer without success")
-            << FakeResponse::json(obj(R"({"data": {"a": 1}})")) << false << Outcome::failed;
+            << FakeResponse::json(obj(R"({"data": {"a": 1}})")) << false << Outcome::notFound;
+        QTest::newRow("bare refusal") << FakeResponse::json(obj(R"({"success": false})")) << false << Outcome::notFound;
+        QTest::newRow("refusal with the client's texts")
+            << FakeResponse::json(obj(R"({"success": false, "errors": ["Something went wrong"]})")) << false
+            << Outcome::notFound;
+        QTest::newRow("500 map") << FakeResponse::json(obj(R"({"success": false, "messages": "busy"})"), 500) << false
+                                 << Outcome::notFound;
+        QTest::newRow("empty body object") << FakeResponse::json(obj("{}")) << false << Outcome::notFound;
     }
     void answers()
     {

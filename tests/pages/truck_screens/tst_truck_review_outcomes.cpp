@@ -168,8 +168,13 @@ private Q_SLOTS:
         QTest::newRow("trailer, not a map") << "trailerOut" << json(QJsonArray{1, 2}) << false << trailerOut;
         QTest::newRow("trailer, success a text")
             << "trailerIn" << json(ReviewFixtures::answer("successNotATruthValue")) << false << trailerIn;
-        QTest::newRow("trailer, error status")
-            << "trailerOut" << FakeResponse::raw(500, "text/html", "<h1>down</h1>") << false << "Something went wrong";
+        // An error page in place of an answer: the movement may stand, so no refusal text.
+        QTest::newRow("trailer, error status") << "trailerOut" << FakeResponse::raw(500, "text/html", "<h1>down</h1>")
+                                               << false << ReviewEnvelope::noAnswerText;
+        QTest::newRow("trailer, error status with a map")
+            << "trailerOut"
+            << FakeResponse::json(QJsonObject{{"success", false}, {"messages", "Yard system down"}}, 500) << false
+            << "Yard system down";
 
         // Trucks: always the default, which names the truck.
         QTest::newRow("truck in, errors and messages")
@@ -260,16 +265,17 @@ private Q_SLOTS:
         QVERIFY(r->page->canConfirm());
     }
 
-    // An empty body with 200 (read as an empty list) is no acceptance: the page's default
-    // alert, no gate call, no record, the page as it was.
+    // An empty body with 200 is no JSON, so no answer anybody can read: no acceptance, and
+    // no refusal either (the movement may stand): the no-answer alert, no gate call, no
+    // record, the page as it was.
     void emptyBody_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("trailer in") << "trailerIn" << TrailerIngateReviewState::failedText("TRL58821");
-        QTest::newRow("trailer out") << "trailerOut" << TrailerOutgateReviewState::failedText("TRL58821");
-        QTest::newRow("truck in") << "truckIn" << TruckIngateReviewState::failedText("trk5521");
-        QTest::newRow("truck out") << "truckOut" << TruckOutgateReviewState::failedText("T100");
+        QTest::newRow("trailer in") << "trailerIn" << ReviewEnvelope::noAnswerText;
+        QTest::newRow("trailer out") << "trailerOut" << ReviewEnvelope::noAnswerText;
+        QTest::newRow("truck in") << "truckIn" << ReviewEnvelope::noAnswerText;
+        QTest::newRow("truck out") << "truckOut" << ReviewEnvelope::noAnswerText;
     }
     void emptyBody()
     {

@@ -1,5 +1,6 @@
 // Reading a submission's answer: accepted only for a success that is exactly true, and
 // the failure text of each page's rule over the shapes the backend and the client give.
+#include "api_service.h"
 #include "json_util.h"
 #include "review_envelope.h"
 
@@ -14,6 +15,14 @@ namespace {
 QJsonValue json(const char *text)
 {
     return Json::parse(QByteArray(text)).value();
+}
+
+// A map the client made for a failed call.
+QJsonValue marked(const char *text, ApiFailure failure)
+{
+    QJsonObject o = json(text).toObject();
+    o.insert(QLatin1String(ApiFailureMark::key), QLatin1String(apiFailureName(failure)));
+    return o;
 }
 
 const QString D = "the page's default";
@@ -38,6 +47,17 @@ private Q_SLOTS:
         QTest::newRow("absent") << json(R"({"data":[]})") << Verdict::malformed;
         QTest::newRow("an empty body (a list)") << json("[]") << Verdict::malformed;
         QTest::newRow("a text") << json(R"("ok")") << Verdict::malformed;
+        // The client's maps: nothing sent is a refusal; a request that may have arrived is
+        // neither accepted nor refused.
+        QTest::newRow("no connection") << marked(R"({"success":false})", ApiFailure::connectivity) << Verdict::refused;
+        QTest::newRow("request not built") << marked(R"({"success":false})", ApiFailure::request) << Verdict::refused;
+        QTest::newRow("cut or timed out") << marked(R"({"success":false})", ApiFailure::transport) << Verdict::noAnswer;
+        QTest::newRow("unreadable") << marked(R"({"success":false})", ApiFailure::unreadable) << Verdict::noAnswer;
+        QTest::newRow("error page") << marked(R"({"success":false,"errors":["Something went wrong"]})",
+                                              ApiFailure::status)
+                                    << Verdict::noAnswer;
+        QTest::newRow("a mark nobody knows")
+            << json(R"({"success":false,"kioskCallFailure":"elsewhere"})") << Verdict::refused;
     }
 
     void verdict()
@@ -79,21 +99,43 @@ private Q_SLOTS:
         QTest::newRow("not a map") << json(R"(["Something"])") << QStringList{G, G, D, D, D, D};
         QTest::newRow("success not a truth value")
             << json(R"({"success":"false","errors":["E1"],"messages":"M"})") << QStringList{G, G, D, D, D, D};
-        // What the client gives without a connection.
+        // What the client gives without a connection: nothing was sent, the pages' rules apply.
         QTest::newRow("connectivity failure")
-            << json(R"({"success":false,"messages":["Connectivity Failure"],"errors":["Connectivity Failure"]})")
+            << marked(R"({"success":false,"messages":["Connectivity Failure"],"errors":["Connectivity Failure"]})",
+                      ApiFailure::connectivity)
             << QStringList{
                    "Connectivity Failure",  "Connectivity Failure", "Connectivity Failure", "Connectivity Failure", D,
                    "[Connectivity Failure]"};
-        // A request that failed, or an error status without a map.
-        QTest::newRow("request failed") << json(R"({"success":false})") << QStringList{G, D, D, D, D, D};
-        QTest::newRow("error status") << json(R"({"success":false,"errors":["Something went wrong"]})")
-                                      << QStringList{"Something went wrong",
-                                                     "Something went wrong",
-                                                     "Something went wrong",
-                                                     "Something went wrong",
-                                                     D,
-                                                     D};
+        // The backend's own answers of the same shapes as the client's failures.
+        QTest::newRow("backend's bare no") << json(R"({"success":false})") << QStringList{G, D, D, D, D, D};
+        QTest::newRow("backend's unreadable refusal")
+            << json(R"({"success":false,"errors":["Something went wrong"]})") << QStringList{"Something went wrong",
+                                                                                             "Something went wrong",
+                                                                                             "Something went wrong",
+                                                                                             "Something went wrong",
+                                                                                             D,
+                                                                                             D};
+    }
+
+    // A request that may have arrived without an answer: one text on every page, whatever
+    // its rule and whatever the map holds.
+    void failureTextWithoutAnswer_data()
+    {
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::newRow("cut") << marked(R"({"success":false})", ApiFailure::transport);
+        QTest::newRow("unreadable") << marked(R"({"success":false})", ApiFailure::unreadable);
+        QTest::newRow("error page") << marked(R"({"success":false,"errors":["Something went wrong"]})",
+                                              ApiFailure::status);
+    }
+    void failureTextWithoutAnswer()
+    {
+        QFETCH(QJsonValue, answer);
+        const ReviewEnvelope e = ReviewEnvelope::read(answer);
+        QVERIFY(e.noAnswer());
+        QVERIFY(!e.accepted());
+        for (Rule rule : {Rule::firstError, Rule::firstErrorWhenPresent, Rule::firstErrorOfList,
+                          Rule::firstErrorThenMessages, Rule::defaultText, Rule::messages})
+            QCOMPARE(e.failureText(rule, D, G), ReviewEnvelope::noAnswerText);
     }
 
     void failureText()

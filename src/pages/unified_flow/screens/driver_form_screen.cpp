@@ -1,6 +1,7 @@
 // The driver form step.
 #include "driver_form_screen.h"
 
+#include "api_service.h"
 #include "clock.h"
 #include "config_api_service.h"
 #include "custom_alert.h"
@@ -286,12 +287,16 @@ QCoro::Task<> DriverFormScreenState::_submit()
             end();
             co_return;
         }
+        // The data decides: absent or empty is the backend saying there is no open move,
+        // also with success false. Only a failed call, or data of another kind, leaves it
+        // unknown: without knowing of an open move the driver could start a second one.
         const QJsonObject o = answer.toObject();
         const QJsonValue data = o.value(QLatin1String("data"));
+        const bool emptyBody = answer.isArray() && answer.toArray().isEmpty(); // an empty map or list
         const bool answered =
-            answer.isObject() && truth(o, "success") == true && (data.isUndefined() || data.isNull() || data.isArray());
+            !isApiFailure(answer) &&
+            (emptyBody || (answer.isObject() && (data.isUndefined() || data.isNull() || data.isArray())));
         if (!answered) {
-            // Without knowing of an open move the driver could start a second one.
             qCWarning(lcFlow) << "Open yard move check failed; the driver stays on the form";
             _feedback.toast(openMoveCheckFailedText);
             end();

@@ -548,8 +548,12 @@ private Q_SLOTS:
         QTest::newRow("an answer without data") << QJsonValue(QJsonObject{{"success", true}}) << "NO";
         QTest::newRow("an open move") << Fixture::json("backend/driver_lookups.json").toObject().value("openYardMove")
                                       << "YES";
-        QTest::newRow("a refused request")
-            << QJsonValue(QJsonObject{{"status", 500}, {"body", QJsonObject{{"success", false}}}}) << "";
+        // The backend saying no, also with an error status, is no open move.
+        QTest::newRow("the backend's no")
+            << QJsonValue(QJsonObject{{"status", 500}, {"body", QJsonObject{{"success", false}}}}) << "NO";
+        QTest::newRow("the backend's no without a map")
+            << QJsonValue(QJsonObject{{"status", 404}, {"body", QJsonArray{}}}) << "NO";
+        QTest::newRow("a failed request") << QJsonValue(QJsonObject{{"status", 500}, {"body", QJsonObject{}}}) << "";
         QTest::newRow("an unreadable answer")
             << QJsonValue(QJsonObject{{"success", true}, {"data", QJsonObject{{"id", 1}}}}) << "";
     }
