@@ -16,20 +16,6 @@ namespace {
 
 Clock *gClock = nullptr;
 
-// A value of a driver record as text: a text as it is, a number in its shortest form,
-// absent and null as "". Anything else is no field value.
-std::optional<QString> recordText(const QJsonObject &o, const QString &key)
-{
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull())
-        return QString();
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return Json::numberText(v.toDouble());
-    return std::nullopt;
-}
-
 // An account id of an answer as text; empty when there is none.
 QString accountText(const QJsonValue &v)
 {
@@ -370,7 +356,7 @@ DriverRegistrationState::CardAnswer DriverRegistrationState::readCardAnswer(cons
     const QJsonObject u = userData.toObject();
     for (const char *key : {"id", "firstName", "lastName", "driverLicenseNumber", "company", "companyCode", "companyId",
                             "phoneNumber", "email", "portPassNumber"}) {
-        const std::optional<QString> text = recordText(u, QLatin1String(key));
+        const std::optional<QString> text = Json::recordText(u, QLatin1String(key));
         if (!text) {
             out.problem = QStringLiteral("userData.%1 is not a text").arg(QLatin1String(key));
             return out;

@@ -14,15 +14,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QSslCertificate>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 
 namespace {
 QUrl gBaseOverride;
 int gIdleTimeoutMs = BackendHttp::defaultIdleTimeoutMs;
+int gCallDeadlineMs = BackendHttp::defaultCallDeadlineMs;
 
 QUrl withTrailingSlash(QUrl url)
 {
@@ -124,6 +123,16 @@ void setIdleTimeoutMs(int ms)
     gIdleTimeoutMs = ms > 0 ? ms : defaultIdleTimeoutMs;
 }
 
+int callDeadlineMs()
+{
+    return gCallDeadlineMs;
+}
+
+void setCallDeadlineMs(int ms)
+{
+    gCallDeadlineMs = ms > 0 ? ms : defaultCallDeadlineMs;
+}
+
 QUrl urlFor(const QString &endpoint)
 {
     const QUrl base = baseUrl();
@@ -190,6 +199,7 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
     HttpMethod verb = method;
     std::optional<QByteArray> body =
         jsonBody && (method == HttpMethod::Post || method == HttpMethod::Put) ? jsonBody : std::nullopt;
+    const int deadline = deadlineMs > 0 ? std::min(deadlineMs, gCallDeadlineMs) : gCallDeadlineMs;
     QElapsedTimer clock;
     clock.start();
     // Redirects are followed here, not by Qt, so that each hop is checked against the
@@ -218,20 +228,12 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
             reply = manager->deleteResource(request);
             break;
         }
-        auto deadlineHit = std::make_shared<bool>(false);
-        if (deadlineMs > 0) {
-            const int left = std::max<qint64>(1, deadlineMs - clock.elapsed());
-            QTimer::singleShot(left, reply, [reply, deadlineHit] {
-                *deadlineHit = true;
-                reply->abort();
-            });
-        }
-
+        // Qt's transfer time-out restarts with every byte; this deadline does not.
+        const int left = int(std::max<qint64>(1, deadline - clock.elapsed()));
+        const BoundedRead read = co_await readBounded(reply, left, maxAnswerBytes);
         // The reply belongs to the manager; one deleted during the wait is a failed call,
         // never a dangling pointer.
-        QPointer<QNetworkReply> guard(reply);
-        co_await waitForReply(reply);
-        if (!guard) {
+        if (read.gone) {
             out.failure = BackendReply::Failure::Client;
             out.error = QStringLiteral("the request was dropped before it finished");
             break;
@@ -241,9 +243,16 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
         const QNetworkReply::NetworkError error = reply->error();
         const QByteArray location = reply->rawHeader("Location");
         reply->deleteLater();
-        if (*deadlineHit) {
+        if (read.stop == BoundedRead::Stop::Deadline) {
             out.failure = BackendReply::Failure::Client;
-            out.error = QStringLiteral("no complete answer within %1 ms").arg(deadlineMs);
+            out.error = QStringLiteral("timed out: no complete answer within %1 ms").arg(deadline);
+            break;
+        }
+        if (read.stop == BoundedRead::Stop::TooLarge) {
+            out.failure = BackendReply::Failure::Client;
+            out.error = QStringLiteral("the answer is larger than %1 bytes; its transfer was stopped after %2 bytes")
+                            .arg(maxAnswerBytes)
+                            .arg(read.received);
             break;
         }
         if (error == QNetworkReply::OperationCanceledError) {
@@ -285,7 +294,7 @@ QCoro::Task<BackendReply> send(HttpMethod method, QString endpoint, std::optiona
         }
         out.status = code;
         out.contentType = reply->rawHeader("Content-Type");
-        out.body = reply->readAll();
+        out.body = read.body;
         break;
     }
     qCDebug(lcApi).noquote() << httpMethodText(method) << url.path() << "->"

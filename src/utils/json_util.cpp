@@ -59,4 +59,16 @@ QString numberText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+std::optional<QString> recordText(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isUndefined() || v.isNull())
+        return QString();
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return numberText(v.toDouble());
+    return std::nullopt;
+}
+
 } // namespace Json

@@ -28,4 +28,9 @@ QByteArray serialize(const QJsonValue &value);
 // Shortest text form of a number: 4500.5 -> "4500.5", 30480.0 -> "30480".
 QString numberText(double value);
 
+// A field of a backend record as text: a text as it is, a number in its shortest form
+// (backends send ids and codes either way), absent and null as "". Anything else is no
+// field value: nullopt.
+std::optional<QString> recordText(const QJsonObject &object, const QString &key);
+
 } // namespace Json

@@ -137,6 +137,7 @@ private:
 
         _backend->record(r);
         _served = true;
+        _path = r.path;
         FakeResponse response = _backend->responseFor(r);
         if (response.held) {
             response.held = false;
@@ -172,9 +173,18 @@ private:
             out += "Content-Type: " + response.contentType + "\r\n";
         for (const auto &h : response.headers)
             out += h.first + ": " + h.second + "\r\n";
-        if (response.status != 204 && response.status != 304)
-            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        const bool stream = response.kind == FakeResponse::Kind::Stream;
+        const qint64 length = stream ? response.streamBytes : response.body.size();
+        if (stream && !response.declareLength)
+            out += "Connection: close\r\n";
+        else if (response.status != 204 && response.status != 304)
+            out += "Content-Length: " + QByteArray::number(length) + "\r\n";
         out += "\r\n";
+        if (stream) {
+            _socket->write(out);
+            startStream(response.streamBytes, !response.declareLength);
+            return;
+        }
         if (response.kind == FakeResponse::Kind::CloseMidBody) {
             out += response.body.left(response.body.size() / 2);
             _socket->write(out);
@@ -206,8 +216,67 @@ private:
         });
     }
 
+    void startStream(qint64 size, bool closeAtEnd)
+    {
+        _streamIndex = _backend->_streamed.size();
+        _backend->_streamed.append({_path, size, 0, false});
+        _streamSize = size;
+        _streamAt = 0;
+        _closeAtEnd = closeAtEnd;
+        connect(_socket, &QIODevice::bytesWritten, this, &FakeConnection::feed, Qt::UniqueConnection);
+        connect(_socket, &QAbstractSocket::disconnected, this, &FakeConnection::streamCut, Qt::UniqueConnection);
+        feed();
+    }
+
+    // Tops up the socket's buffer while the client takes what it holds.
+    void feed()
+    {
+        constexpr qint64 chunk = 64 * 1024;
+        constexpr qint64 buffered = 256 * 1024;
+        if (_streamIndex < 0)
+            return;
+        while (_streamAt < _streamSize && _socket->state() == QAbstractSocket::ConnectedState &&
+               _socket->bytesToWrite() < buffered) {
+            const qint64 n = qMin(chunk, _streamSize - _streamAt);
+            _socket->write(streamPiece(_streamAt, n, _streamSize));
+            _streamAt += n;
+            _backend->_streamed[_streamIndex].written = _streamAt;
+        }
+        if (_streamAt < _streamSize)
+            return;
+        _streamIndex = -1;
+        _answering = false;
+        if (_closeAtEnd)
+            _socket->disconnectFromHost();
+    }
+
+    void streamCut()
+    {
+        if (_streamIndex >= 0)
+            _backend->_streamed[_streamIndex].clientLeft = true;
+        _streamIndex = -1;
+    }
+
+    // Bytes [at, at + n) of {"data":"xx...x"} of size bytes.
+    static QByteArray streamPiece(qint64 at, qint64 n, qint64 size)
+    {
+        static const QByteArray head = R"({"data":")";
+        static const QByteArray tail = R"("})";
+        QByteArray piece(n, 'x');
+        for (qint64 i = at; i < at + n && i < head.size(); ++i)
+            piece[i - at] = head[i];
+        for (qint64 i = qMax(at, size - tail.size()); i < at + n; ++i)
+            piece[i - at] = tail[i - (size - tail.size())];
+        return piece;
+    }
+
     QTcpSocket *_socket;
     FakeBackend *_backend;
+    QString _path;
+    qsizetype _streamIndex = -1;
+    qint64 _streamSize = 0;
+    qint64 _streamAt = 0;
+    bool _closeAtEnd = false;
     QByteArray _buffer;
     bool _silent = false;
     bool _holding = false;
@@ -327,6 +396,21 @@ FakeResponse FakeResponse::closeMidBody(QByteArray body)
 FakeResponse FakeResponse::pdf(QByteArray bytes)
 {
     return raw(200, "application/pdf", std::move(bytes));
+}
+
+FakeResponse FakeResponse::largeJson(qint64 bytes)
+{
+    FakeResponse r;
+    r.kind = Kind::Stream;
+    r.streamBytes = qMax<qint64>(11, bytes);
+    return r;
+}
+
+FakeResponse FakeResponse::withoutLength() const
+{
+    FakeResponse r = *this;
+    r.declareLength = false;
+    return r;
 }
 
 FakeResponse FakeResponse::trickled(int ms) const
@@ -552,6 +636,7 @@ BackendScope::~BackendScope()
 {
     BackendHttp::setBaseUrl(QUrl());
     BackendHttp::setIdleTimeoutMs(0);
+    BackendHttp::setCallDeadlineMs(0);
     InstallationSettings::setCurrent(_previous);
 }
 

@@ -1,6 +1,6 @@
 // A scripted backend for tests: a real HTTP or HTTPS server on 127.0.0.1 that answers
 // what each test sets (status, content type, raw bytes, delay, silence, a broken body,
-// redirects) and records every request it receives.
+// redirects, a trickle, a body too large to hold) and records every request it receives.
 #pragma once
 
 #include "connectivity.h"
@@ -43,6 +43,7 @@ struct FakeResponse
         NeverAnswer,  // reads the request, then stays silent
         CloseMidBody, // declares the whole body, sends half of it, closes
         Trickle,      // sends the head, then the body one byte every trickleMs
+        Stream,       // a made-up body of streamBytes, written only as fast as the client reads
     };
     Kind kind = Kind::Answer;
     int status = 200;
@@ -51,6 +52,8 @@ struct FakeResponse
     QList<QPair<QByteArray, QByteArray>> headers; // more headers
     int delayMs = 0;
     int trickleMs = 0;
+    qint64 streamBytes = 0;
+    bool declareLength = true; // false: no Content-Length, the body ends with the connection
     // Kept back until the test releases it (FakeBackend::release); then sent as scripted.
     bool held = false;
 
@@ -61,6 +64,11 @@ struct FakeResponse
     static FakeResponse closeMidBody(QByteArray body);
     // A PDF document with 200 and "application/pdf".
     static FakeResponse pdf(QByteArray bytes);
+    // A JSON answer of exactly bytes bytes ({"data":"xx...x"}, at least 11), made as it is
+    // sent: the server never holds it, so tests and benches can send hundreds of megabytes.
+    static FakeResponse largeJson(qint64 bytes);
+    // The same answer without Content-Length: its end is the close of the connection.
+    FakeResponse withoutLength() const;
     FakeResponse delayed(int ms) const;
     // The same answer, its body sent one byte every ms: never silent for long, slow in all.
     FakeResponse trickled(int ms) const;
@@ -99,6 +107,17 @@ public:
     void setFallback(FakeResponse response);
 
     QList<FakeRequest> requests() const { return _requests; }
+
+    // Every streamed answer (FakeResponse::largeJson) so far: how much of it went to the
+    // socket before it was done or the client went away.
+    struct Streamed
+    {
+        QString path;
+        qint64 size = 0;
+        qint64 written = 0;
+        bool clientLeft = false; // the client closed the connection before the end
+    };
+    QList<Streamed> streamed() const { return _streamed; }
     FakeRequest lastRequest() const { return _requests.isEmpty() ? FakeRequest() : _requests.last(); }
     void clearRequests() { _requests.clear(); }
     // Waits until at least count requests have arrived.
@@ -147,6 +166,7 @@ private:
     std::function<FakeResponse(const FakeRequest &)> _handler;
     FakeResponse _fallback;
     QList<FakeRequest> _requests;
+    QList<Streamed> _streamed;
     struct Held
     {
         QPointer<class FakeConnection> connection;
@@ -194,8 +214,8 @@ private:
 
 // Points the kiosk's backend client at a fake for the life of the scope: its base
 // address, installation settings with the test credential and password (and the test
-// CA when it serves HTTPS) and an online connection. These and the idle time-out are
-// restored when the scope ends.
+// CA when it serves HTTPS) and an online connection. These, the idle time-out and the
+// call deadline are restored when the scope ends.
 class BackendScope
 {
 public:

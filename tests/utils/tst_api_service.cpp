@@ -452,12 +452,64 @@ private Q_SLOTS:
             QCOMPARE(Json::parse(reply.body), std::optional(js(R"({"success":true,"data":"0123456789abcdef"})")));
         } else {
             QCOMPARE(reply.failure, BackendReply::Failure::Client);
-            QCOMPARE(reply.error, QStringLiteral("no complete answer within 600 ms"));
+            QCOMPARE(reply.error, QStringLiteral("timed out: no complete answer within 600 ms"));
             QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
         }
         QCOMPARE(backend.lastRequest().header("Authorization"), QByteArray("Bearer ") + BackendScope::credential);
         // The gate's direct calls send their body as plain JSON.
         QCOMPARE(backend.lastRequest().header("Content-Type"), QByteArray("application/json"));
+    }
+
+    void everyCallIsBounded_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<int>("deadlineMs"); // the call deadline; 0: the default
+        QTest::addColumn<QString>("error");  // how the failure is logged; empty: the call succeeds
+        QTest::addColumn<bool>("cutShort");  // the server saw the client leave before the end
+        constexpr qint64 MiB = 1024 * 1024;
+        const QString tooLarge = QStringLiteral("the answer is larger than 8388608 bytes; its transfer was stopped");
+        QTest::newRow("trickling past the call deadline")
+            << FakeResponse::json(js(R"({"success":true,"data":"0123456789abcdef"})")).trickled(40) << 400
+            << QStringLiteral("timed out: no complete answer within 400 ms") << false;
+        QTest::newRow("9 MiB announced") << FakeResponse::largeJson(9 * MiB) << 0 << tooLarge << false;
+        QTest::newRow("9 MiB without a length")
+            << FakeResponse::largeJson(9 * MiB).withoutLength() << 0 << tooLarge << false;
+        QTest::newRow("64 MiB without a length")
+            << FakeResponse::largeJson(64 * MiB).withoutLength() << 0 << tooLarge << true;
+        QTest::newRow("8 MiB exactly") << FakeResponse::largeJson(8 * MiB).withoutLength() << 0 << QString() << false;
+    }
+
+    void everyCallIsBounded()
+    {
+        QFETCH(FakeResponse, response);
+        QFETCH(int, deadlineMs);
+        QFETCH(QString, error);
+        QFETCH(bool, cutShort);
+        FakeBackend backend;
+        BackendScope scope(backend);
+        // Far beyond the deadline: a trickle never lets it run out.
+        BackendHttp::setIdleTimeoutMs(5000);
+        BackendHttp::setCallDeadlineMs(deadlineMs);
+        backend.on("Equipment/FindEquipmentOnYard", response);
+        LogCapture log;
+        OverlayEvents overlay;
+        const QJsonValue result = QCoro::waitFor(api("Equipment/FindEquipmentOnYard", "POST", js("{}")));
+        QVERIFY(FakeIdle::wait(&backend));
+        if (error.isEmpty()) {
+            QCOMPARE(result.toObject().value("data").toString().size(), response.streamBytes - 11);
+            QCOMPARE(overlay.events, quiet);
+            return;
+        }
+        QCOMPARE(result, js(R"({"success":false})"));
+        QCOMPARE(overlay.events, withToast(ApiTexts::clientError));
+        QVERIFY2(log.contains(QStringLiteral("POST Equipment/FindEquipmentOnYard failed: ") + error),
+                 qPrintable(log.lines().join('\n')));
+        QCOMPARE(LoadingOverlay::instance()->busy(), false);
+        if (cutShort) {
+            const FakeBackend::Streamed sent = backend.streamed().value(0);
+            QVERIFY(sent.clientLeft);
+            QVERIFY2(sent.written < sent.size, qPrintable(QString::number(sent.written)));
+        }
     }
 
     void credentialAppearsInNoLogLineOrToast()

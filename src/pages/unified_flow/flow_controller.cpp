@@ -179,7 +179,10 @@ void FlowControllerState::runAction(const FlowAction &action, const QJsonObject 
         setStep(action.step);
         break;
     case K::straightTruckThenNext:
-        _visit->updateEquipmentType(EquipmentType::straightTruck);
+        // Setting the type starts a blank item: a driver who jumped back here and kept the
+        // straight truck keeps the one already entered.
+        if (_visit->equipmentType() != EquipmentType::straightTruck)
+            _visit->updateEquipmentType(EquipmentType::straightTruck);
         _nextStep();
         break;
     case K::submit:

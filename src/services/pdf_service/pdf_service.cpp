@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <QPdfDocument>
 #include <QPdfWriter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -193,6 +195,8 @@ QCoro::Task<Result<QString>> PdfService::downloadPdf(QString url, QObject *scope
     std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     int status = 0;
     QByteArray body;
+    QElapsedTimer clock;
+    clock.start();
     for (int hop = 0;; ++hop) {
         QNetworkRequest request(target);
         request.setSslConfiguration(BackendHttp::sslConfiguration());
@@ -207,9 +211,18 @@ QCoro::Task<Result<QString>> PdfService::downloadPdf(QString url, QObject *scope
             QObject::connect(scope.data(), &QObject::destroyed, reply.get(), &QNetworkReply::abort,
                              Qt::QueuedConnection);
         }
-        co_await waitForReply(reply.get());
+        const int left = int(std::max<qint64>(1, BackendHttp::callDeadlineMs() - clock.elapsed()));
+        const BoundedRead read = co_await readBounded(reply.get(), left, maxReceiptBytes);
         if (scoped && !scope)
             co_return fail(QStringLiteral("abandoned"));
+        if (read.stop == BoundedRead::Stop::Deadline)
+            co_return fail(
+                QStringLiteral("timed out: no complete answer within %1 ms").arg(BackendHttp::callDeadlineMs()));
+        if (read.stop == BoundedRead::Stop::TooLarge)
+            co_return fail(
+                QStringLiteral("the document is larger than %1 bytes; its transfer was stopped after %2 bytes")
+                    .arg(maxReceiptBytes)
+                    .arg(read.received));
 
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QNetworkReply::NetworkError error = reply->error();
@@ -231,7 +244,7 @@ QCoro::Task<Result<QString>> PdfService::downloadPdf(QString url, QObject *scope
             target = next;
             continue;
         }
-        body = reply->readAll();
+        body = read.body;
         break;
     }
     if (status != 200) {
@@ -252,7 +265,8 @@ QCoro::Task<Result<QString>> PdfService::downloadPdf(QString url, QObject *scope
         const QString path =
             stem + (n == 1 ? QString() : QLatin1Char('_') + QString::number(n)) + QStringLiteral(".pdf");
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // The temporary folder is shared; a receipt names the driver and his load.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             if (file.exists() && n < 1000)
                 continue;
             co_return fail(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());

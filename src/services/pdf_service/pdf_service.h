@@ -24,12 +24,15 @@ public:
     static constexpr int combinedDpi = 200;
     static inline const QString singleJobName = QStringLiteral("Receipt");
     static inline const QString combinedJobName = QStringLiteral("Combined Receipts");
+    // A receipt larger than this is no receipt; its download is stopped.
+    static constexpr qint64 maxReceiptBytes = qint64(32) * 1024 * 1024;
 
-    // Saves the document at url as "receipt_<hash>_<ms>.pdf" in the temporary folder and
-    // gives its path. A plain GET: no credential, the backend's TLS trust, https only (http
-    // only while the backend itself is addressed over http), status 200 and a body that
-    // opens as a PDF; anything else fails with nothing written. Given a scope, the download
-    // is abandoned (the transfer aborted, nothing written) once the scope is destroyed.
+    // Saves the document at url as "receipt_<hash>_<ms>.pdf" in the temporary folder,
+    // readable by this user only, and gives its path. A plain GET: no credential, the
+    // backend's TLS trust, https only (http only while the backend itself is addressed over
+    // http), within the backend's call deadline, at most maxReceiptBytes, status 200 and a
+    // body that opens as a PDF; anything else fails with nothing written. Given a scope, the
+    // download is abandoned (the transfer aborted, nothing written) once the scope is destroyed.
     static QCoro::Task<Result<QString>> downloadPdf(QString url, QObject *scope = nullptr);
 
     // PNG bytes of page 1 at 150 dpi on white; absent when it cannot be made. Never fails.

@@ -164,6 +164,40 @@ private Q_SLOTS:
         QVERIFY(!rig.walk.left());
     }
 
+    // Back on the vehicle step by the indicator: keeping the straight truck keeps the item
+    // entered for it (plate, customer, reference); another vehicle before starts a blank one.
+    void vehicleJumpKeepsTheStraightTruck_data()
+    {
+        QTest::addColumn<QStringList>("outcomes");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("straight truck kept") << QStringList{"straightTruck", "skip", "continue"} << true;
+        QTest::newRow("semi truck with a container")
+            << (kTruckToEquipment + QStringList{"container", "oneChassis"}) << false;
+    }
+
+    void vehicleJumpKeepsTheStraightTruck()
+    {
+        QFETCH(QStringList, outcomes);
+        QFETCH(bool, kept);
+        Rig rig;
+        QCOMPARE(rig.walk.walk(outcomes).size(), outcomes.size());
+        QCOMPARE(rig.controller.currentStep(), 6);
+        IngateFlowState *visit = rig.controller.visit();
+        EquipmentData typed = visit->equipmentList().value(0);
+        typed.licensePlate = QStringLiteral("BC4471");
+        typed.customerName = QStringLiteral("QORB DRAYAGE");
+        typed.referenceNumber = QStringLiteral("REF-8812");
+        visit->updateEquipmentAtIndex(0, typed);
+        const QJsonArray entered = itemsOf(*visit);
+
+        rig.controller._goToStep(0);
+        QVERIFY2(rig.walk.choose("straightTruck"), qPrintable(rig.walk.error()));
+        QCOMPARE(rig.controller.currentStep(), 1);
+        QCOMPARE(visit->equipmentType(), EquipmentType::straightTruck);
+        const QJsonArray blank{QJsonObject{{"equipmentType", "STRAIGHT_TRUCK"}}};
+        QCOMPARE(itemsOf(*visit), kept ? entered : blank);
+    }
+
     // The indicator jumps back to a step; every entry of the visit stays.
     void jumpsKeepTheVisit()
     {

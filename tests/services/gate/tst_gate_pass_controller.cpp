@@ -288,11 +288,12 @@ void TestGatePassController::answersGiveTheirResult_data()
                                  << "";
     QTest::newRow("no JSON") << FakeResponse::raw(200, "text/html", "<html>Bad gateway</html>") << "NetworkError"
                              << network << "QR gate validation failed: the answer is not JSON";
-    QTest::newRow("backend stalls past the deadline") << FakeResponse::neverAnswer() << "NetworkError" << network
-                                                      << "QR gate validation failed: no complete answer within 300 ms";
+    QTest::newRow("backend stalls past the deadline")
+        << FakeResponse::neverAnswer() << "NetworkError" << network
+        << "QR gate validation failed: timed out: no complete answer within 300 ms";
     QTest::newRow("answer trickles past the deadline")
         << answer(R"({"isValid":true,"status":"Valid"})").trickled(30) << "NetworkError" << network
-        << "QR gate validation failed: no complete answer within 300 ms";
+        << "QR gate validation failed: timed out: no complete answer within 300 ms";
 }
 
 void TestGatePassController::answersGiveTheirResult()

@@ -152,7 +152,7 @@ void TestPortPassGateController::lookupReadsTheAnswer_data()
                              << QStringList{"PortPass: lookup failed: the answer is not JSON"};
     QTest::newRow("backend stalls past the deadline")
         << FakeResponse::neverAnswer() << unavailable
-        << QStringList{"PortPass: lookup failed: no complete answer within 300 ms"};
+        << QStringList{"PortPass: lookup failed: timed out: no complete answer within 300 ms"};
 }
 
 void TestPortPassGateController::lookupReadsTheAnswer()

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void untrustedCertificateFails();
     void sameUrlTwiceAtOnce();
     void abandonedWithItsScope();
+    void tooLargeOrTooSlowFails_data();
+    void tooLargeOrTooSlowFails();
 
     void preview_data();
     void preview();
@@ -205,6 +207,11 @@ void TestPdfService::download()
     QFile file(*saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), expected);
+    // Only the kiosk's own user may read a receipt in the shared temporary folder.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(file.permissions() & others, QFileDevice::Permissions());
+    QVERIFY(file.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(_log->contains(QStringLiteral("PDF saved to: ") + *saved + QStringLiteral(" (") +
                            QString::number(expected.size()) + QStringLiteral(" bytes)")));
 }
@@ -316,6 +323,57 @@ void TestPdfService::abandonedWithItsScope()
     QObject kept;
     const Result<QString> ok = waitForValue(PdfService::downloadPdf(_https->urlOf(FakeReceipts::a4).toString(), &kept));
     QVERIFY2(ok, qPrintable(ok.error()));
+}
+
+void TestPdfService::tooLargeOrTooSlowFails_data()
+{
+    QTest::addColumn<FakeResponse>("response");
+    QTest::addColumn<int>("deadlineMs"); // the call deadline; 0: the default
+    QTest::addColumn<QString>("error");  // how the failure's text after "<url> - " begins
+    QTest::addColumn<bool>("cutShort");  // the server saw the client leave before the end
+
+    constexpr qint64 MiB = 1024 * 1024;
+    FakeResponse announced = FakeResponse::largeJson(33 * MiB);
+    announced.contentType = "application/pdf";
+    const QString tooLarge = QStringLiteral("the document is larger than 33554432 bytes; its transfer was stopped");
+    QTest::newRow("over the limit, announced") << announced << 0 << tooLarge << false;
+    QTest::newRow("over the limit, no length") << announced.withoutLength() << 0 << tooLarge << false;
+    QTest::newRow("far over the limit, no length")
+        << FakeResponse::largeJson(96 * MiB).withoutLength() << 0 << tooLarge << true;
+    QTest::newRow("trickling past the call deadline")
+        << FakeResponse::pdf(FakeReceipts::bytes(FakeReceipts::a4)).trickled(20) << 400
+        << QStringLiteral("timed out: no complete answer within 400 ms") << false;
+}
+
+void TestPdfService::tooLargeOrTooSlowFails()
+{
+    QFETCH(FakeResponse, response);
+    QFETCH(int, deadlineMs);
+    QFETCH(QString, error);
+    QFETCH(bool, cutShort);
+    // Plain http: the bytes, not the TLS, are what is measured here.
+    _scope.reset();
+    _scope = std::make_unique<BackendScope>(*_http);
+    // Far beyond the deadline: a trickle never lets it run out.
+    BackendHttp::setIdleTimeoutMs(5000);
+    BackendHttp::setCallDeadlineMs(deadlineMs);
+    const QString path = QStringLiteral("receipts/too-much.pdf");
+    _http->on(path, response);
+
+    const QUrl url = _http->urlOf(path);
+    const Result<QString> saved = waitForValue(PdfService::downloadPdf(url.toString()));
+    QVERIFY(!saved);
+    const QString expected =
+        QStringLiteral("Failed to download PDF from ") + url.toString() + QStringLiteral(" - ") + error;
+    QVERIFY2(saved.error().startsWith(expected), qPrintable(saved.error()));
+    QVERIFY(_log->contains(expected));
+    QCOMPARE(_tmp->files(), QStringList());
+    QVERIFY(FakeIdle::wait(_http.get()));
+    if (cutShort) {
+        const FakeBackend::Streamed sent = _http->streamed().last();
+        QVERIFY(sent.clientLeft);
+        QVERIFY2(sent.written < sent.size, qPrintable(QString::number(sent.written)));
+    }
 }
 
 void TestPdfService::preview_data()

@@ -6,6 +6,7 @@
 #include "detached_task.h"
 #include "icons.h"
 #include "ingate_flow_state.h"
+#include "json_util.h"
 #include "loading_overlay.h"
 #include "log.h"
 
@@ -13,18 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// The text under key: absent and null read as "", a text as it is; anything else is not
-// a driver field's value.
-std::optional<QString> driverText(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return QString();
-    if (v.isString())
-        return v.toString();
-    return std::nullopt;
-}
 
 // The account id: a text, or the whole number some backends send; absent and null give
 // no id.
@@ -120,7 +109,7 @@ std::optional<QJsonObject> PortPassLookupScreenState::foundMap(const QJsonObject
     if (cardId)
         map.insert("portPass", *cardId);
     for (const Field &f : fields) {
-        const std::optional<QString> text = driverText(userData, f.source);
+        const std::optional<QString> text = Json::recordText(userData, QLatin1String(f.source));
         if (!text)
             return std::nullopt;
         map.insert(QLatin1String(f.key), *text);

@@ -159,6 +159,18 @@ private Q_SLOTS:
         QTest::newRow("found, licence absent and fields null")
             << FakeResponse::json(foundWith({{"email", QJsonValue::Null}}, {"driverLicenseNumber"})) << false
             << Outcome::Found << found({{"driverLicenseNumber", ""}, {"email", ""}}) << "d-1004";
+        // Some backends send ids, codes and numbers as JSON numbers.
+        QTest::newRow("found, numeric fields read as text")
+            << FakeResponse::json(foundWith({{"companyId", 301},
+                                             {"phoneNumber", 6045550188.0},
+                                             {"driverLicenseNumber", 4418207},
+                                             {"portPassNumber", 102233}}))
+            << false << Outcome::Found
+            << found({{"transportationCompanyId", "301"},
+                      {"driverPhoneNumber", "6045550188"},
+                      {"driverLicenseNumber", "04418207"},
+                      {"portPassNumber", "102233"}})
+            << "d-1004";
         QTest::newRow("found, a numeric account id") << FakeResponse::json(foundWith({{"id", 1004}})) << false
                                                      << Outcome::Found << found({{"driverId", "1004"}}) << "1004";
 
@@ -178,8 +190,12 @@ private Q_SLOTS:
             << Outcome::Malformed << QJsonObject() << "";
         QTest::newRow("malformed, no userData") << FakeResponse::json(foundData({{"isDriverBlocked", false}})) << false
                                                 << Outcome::Malformed << QJsonObject() << "";
-        QTest::newRow("malformed, a number where a text belongs")
-            << FakeResponse::json(foundWith({{"firstName", 12}})) << false << Outcome::Malformed << QJsonObject() << "";
+        QTest::newRow("malformed, a list where a text belongs")
+            << FakeResponse::json(foundWith({{"firstName", QJsonArray{"Harjit"}}})) << false << Outcome::Malformed
+            << QJsonObject() << "";
+        QTest::newRow("malformed, a truth value where a text belongs")
+            << FakeResponse::json(foundWith({{"companyCode", true}})) << false << Outcome::Malformed << QJsonObject()
+            << "";
         QTest::newRow("malformed, success a text")
             << FakeResponse::json(QJsonObject{{"success", "true"}, {"data", QJsonObject{{"isDriverBlocked", false}}}})
             << false << Outcome::Malformed << QJsonObject() << "";
