@@ -500,7 +500,9 @@ private Q_SLOTS:
             QCOMPARE(overlay.events, quiet);
             return;
         }
-        QCOMPARE(result, js(R"({"success":false})"));
+        // A deadline or a size limit is the client failing, never the backend's "no".
+        QCOMPARE(result, js(R"({"success":false,"kioskCallFailure":"transport"})"));
+        QCOMPARE(apiFailure(result), ApiFailure::transport);
         QCOMPARE(overlay.events, withToast(ApiTexts::clientError));
         QVERIFY2(log.contains(QStringLiteral("POST Equipment/FindEquipmentOnYard failed: ") + error),
                  qPrintable(log.lines().join('\n')));
