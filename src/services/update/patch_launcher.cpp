@@ -12,8 +12,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace {
 struct DeleteLater
@@ -227,6 +229,9 @@ QCoro::Task<PatchLauncher::KioskEnd> PatchLauncher::runCurrent()
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.setInputChannelMode(QProcess::ForwardedInputChannel);
+        // The kiosk does not outlive its launcher: a session that is stopped leaves no
+        // kiosk behind on the screen.
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process.start();
         const qint64 pid = co_await waitStarted(owned.get(), _config.startTimeoutMs);
         if (!guard)
