@@ -22,9 +22,6 @@ public:
     // with the starts within that span: a kiosk that stayed up that long is back to the first.
     std::optional<int> nextDelayMs();
 
-    // Starts again within the span, the one nextDelayMs() just counted included.
-    int recentRestarts() const { return int(_restarts.size()); }
-
 private:
     Clock *_clock;
     QList<qint64> _restarts; // monotonic times of the starts again, oldest first
