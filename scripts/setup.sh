@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the kiosk needs to build, run and test, when it is missing:
 # Debian packages (as root, or through sudo) and the Poppins font from the npm registry.
+# cage, xwayland and qt6-wayland are a gate PC's session (packaging/), which a test starts.
 # With --fuzz also clang and its libFuzzer runtime, for scripts/fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,7 @@ PACKAGES=(
   qml6-module-qtquick-pdf qml6-module-qt-labs-animation qml6-module-qttest
   fonts-material-design-icons-iconfont fonts-noto-core
   cups-daemon cups-client printer-driver-cups-pdf
+  cage xwayland qt6-wayland iproute2
   cmake g++ ninja-build pkg-config libsodium-dev openssl xauth xvfb npm
 )
 if [ "${1:-}" = "--fuzz" ]; then

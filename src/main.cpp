@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtQml/QQmlExtensionPlugin>
 #include <atomic>
 #include <stdexcept>
@@ -47,8 +48,21 @@ QCoro::Task<> boot(QQmlApplicationEngine *engine)
             throw std::runtime_error("the kiosk window could not be created");
         host->attach(window);
         host->show();
-        // Tells the launcher (when it started us) that this patch came up.
-        AfterFrame::run(window, window, [] { KioskHealth::reportHealthy(); });
+        // Tells the launcher (when it started us) that this patch came up, and logs what the
+        // window system gave the window.
+        AfterFrame::run(window, window, [window] {
+            KioskHealth::reportHealthy();
+            const QSize screen = window->screen() ? window->screen()->size() : QSize();
+            qCInfo(lcApp).noquote() << QStringLiteral("First frame: window %1x%2, screen %3x%4")
+                                           .arg(window->width())
+                                           .arg(window->height())
+                                           .arg(screen.width())
+                                           .arg(screen.height());
+            // For the session test: a close request as the window system sends one (a
+            // compositor of a gate PC offers none of its own).
+            if (qEnvironmentVariableIsSet("GATE_KIOSK_TEST_CLOSE_REQUEST"))
+                window->close();
+        });
         if (qEnvironmentVariableIsSet("GATE_KIOSK_BENCH_FIRST_FRAME")) {
             // For bench/startup.sh: one line once the chooser has been drawn, taken at the
             // swap itself (on the render thread), not after a trip through the GUI queue.

@@ -1,5 +1,6 @@
 // gate-kiosk-launcher: what the installation starts instead of the kiosk. It applies a
-// staged code patch that checks out, runs the kiosk and rolls a failing patch back.
+// staged code patch that checks out, runs the kiosk, rolls a failing patch back and starts
+// the kiosk again when it crashes or ends unasked.
 #include "build_settings.h"
 #include "detached_task.h"
 #include "log.h"

@@ -1,6 +1,9 @@
 // The native window host of the kiosk.
 #include "window_host.h"
 
+#include "gate_log.h"
+
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -28,8 +31,24 @@ QCoro::Task<WindowHostReply> QuickWindowHost::invokeMethod(QString channel, QStr
 
 void QuickWindowHost::attach(QQuickWindow *window)
 {
+    if (_window)
+        _window->removeEventFilter(this);
     _window = window;
+    if (_window)
+        _window->installEventFilter(this);
     applyKioskMode();
+}
+
+bool QuickWindowHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window system asks a window to close (a close button, a compositor's close key);
+    // a gate PC must not fall back to its desktop that way.
+    if (event->type() == QEvent::Close && _kioskMode && watched == _window.data()) {
+        event->ignore();
+        GateLog::log(QStringLiteral("Kiosk window: refused a close request"));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QuickWindowHost::applyKioskMode()

@@ -26,8 +26,9 @@ public:
 };
 
 // Our own host: the "kiosk_window" channel with "enterKioskMode", which makes the kiosk
-// window full screen, frameless and always on top. A call that comes before the window
-// exists is applied when the window is attached.
+// window full screen, frameless and always on top, and makes it refuse close requests (the
+// kiosk then ends only through its kiosk controls or a restart for an update). A call that
+// comes before the window exists is applied when the window is attached.
 class QuickWindowHost : public QObject, public WindowHost
 {
     Q_OBJECT
@@ -37,12 +38,16 @@ public:
 
     QCoro::Task<WindowHostReply> invokeMethod(QString channel, QString method) override;
 
+    // The window the host shows; the one attached before is let go, and closes again.
     void attach(QQuickWindow *window);
     bool kioskMode() const { return _kioskMode; }
 
     // Shows the attached window: in kiosk mode full screen with the keyboard focus, its
     // geometry the screen's also where no window manager grants full screen; else normally.
     void show();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyKioskMode();

@@ -3,6 +3,7 @@
 
 #include "dialog_host.h"
 #include "icons.h"
+#include "launcher_restart.h"
 #include "log.h"
 #include "process_exit.h"
 
@@ -16,7 +17,7 @@ const QList<AdminAction> &kAdminActions()
                     QStringLiteral("Exit to Windows. Start the app again to resume."), true,
                     [](QObject *) {
                         qCInfo(lcApp) << "Kiosk controls: closing the kiosk app";
-                        ProcessExit::current()->exit(0);
+                        ProcessExit::current()->exit(LauncherRestart::closeExitCode());
                     }},
     };
     return actions;

@@ -266,6 +266,38 @@ private Q_SLOTS:
             QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
     }
 
+    void kioskModeRefusesACloseRequest_data()
+    {
+        QTest::addColumn<bool>("kiosk");
+        QTest::newRow("kiosk mode") << true;
+        QTest::newRow("normal window") << false;
+    }
+
+    void kioskModeRefusesACloseRequest()
+    {
+        // A close from the window system travels the same way as QWindow::close().
+        QFETCH(bool, kiosk);
+        QuickWindowHost host;
+        QQuickWindow window;
+        host.attach(&window);
+        if (kiosk)
+            await(host.invokeMethod(QuickWindowHost::channelName, QuickWindowHost::enterKioskModeMethod));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LogCapture log;
+        QCOMPARE(window.close(), !kiosk);
+        QCOMPARE(window.isVisible(), kiosk);
+        QCOMPARE(log.lines("kiosk.gate"), kiosk ? QStringList{"Kiosk window: refused a close request"} : QStringList());
+
+        // A window the host let go of closes again, as the out-of-service page needs.
+        if (kiosk) {
+            QQuickWindow page;
+            host.attach(&page);
+            QVERIFY(window.close());
+            QVERIFY(!window.isVisible());
+        }
+    }
+
     void gateLogKeepsOneLinePerEvent()
     {
         QCOMPARE(GateLog::escape("pass\nGate: forged\r\t\\x\x01"), QString("pass\\nGate: forged\\r\\t\\\\x\\u0001"));

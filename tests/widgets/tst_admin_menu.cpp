@@ -1,12 +1,16 @@
 // The kiosk controls in a real window: the actions as rows, closing without running
-// anything, and the close action ending the process with exit code 0.
+// anything, and the close action ending the process with exit code 0 (the launcher's close
+// code under the launcher).
 #include "admin_menu.h"
 #include "dialog_host.h"
 #include "fonts.h"
+#include "patch_store.h"
 #include "process_exit.h"
 #include "screen_rig.h"
 #include "screenshot.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -103,13 +107,27 @@ private Q_SLOTS:
         QVERIFY(rig.exit.codes.isEmpty());
     }
 
-    void closeKioskAppExitsWithZero()
+    void closeKioskAppEndsTheProcess_data()
     {
+        QTest::addColumn<bool>("launched");
+        QTest::addColumn<int>("code");
+        QTest::newRow("started by hand") << false << 0;
+        // Its launcher must not start it again.
+        QTest::newRow("started by the launcher") << true << LauncherProtocol::closeExitCode;
+    }
+
+    void closeKioskAppEndsTheProcess()
+    {
+        QFETCH(bool, launched);
+        QFETCH(int, code);
+        if (launched)
+            qputenv(LauncherProtocol::storeEnv, QDir::tempPath().toUtf8());
+        const auto unset = qScopeGuard([] { qunsetenv(LauncherProtocol::storeEnv); });
         MenuRig rig;
         QVERIFY(rig.open());
         QVERIFY(rig.tap("adminAction_0"));
         QTRY_VERIFY(rig.closed);
-        QCOMPARE(rig.exit.codes, QList<int>{0});
+        QCOMPARE(rig.exit.codes, QList<int>{code});
         // The dialog had closed before the action ran.
         QCOMPARE(rig.exit.layersOpenAtExit, 0);
     }

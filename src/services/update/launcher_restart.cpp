@@ -19,6 +19,11 @@ bool LauncherRestart::launchedByLauncher()
     return !qEnvironmentVariableIsEmpty(LauncherProtocol::storeEnv);
 }
 
+int LauncherRestart::closeExitCode()
+{
+    return launchedByLauncher() ? LauncherProtocol::closeExitCode : 0;
+}
+
 LauncherRestart::QuitLayer LauncherRestart::applicationQuit()
 {
     return [](int exitCode) {

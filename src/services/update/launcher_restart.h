@@ -24,6 +24,9 @@ public:
     // Leaves the event loop on its next turn, so the caller still gets its answer.
     static QuitLayer applicationQuit();
     static bool launchedByLauncher();
+    // The exit code of a kiosk that staff close: the launcher's close code when a launcher
+    // waits for it (so that it is not started again), else 0.
+    static int closeExitCode();
 
 private:
     QuitLayer _quit;

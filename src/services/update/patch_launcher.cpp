@@ -12,8 +12,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace {
 struct DeleteLater
@@ -68,10 +70,33 @@ QCoro::Task<bool> waitFinished(QProcess *process, int ms)
     const bool finished = co_await waitForState(process, std::move(ended), ms);
     co_return finished;
 }
+
+class ClockRelay : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void fired();
+};
+
+// Waits ms on clock, then leaves the timer's callback before going on.
+QCoro::Task<> sleepOn(Clock *clock, int ms)
+{
+    std::unique_ptr<ClockRelay, DeleteLater> relay(new ClockRelay);
+    ClockRelay *r = relay.get();
+    clock->singleShot(ms, r, [r] { Q_EMIT r->fired(); });
+    co_await qCoro(r, &ClockRelay::fired);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+
+QString secondsText(int ms)
+{
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
 } // namespace
 
 PatchLauncher::PatchLauncher(LauncherConfig config, QObject *parent)
-    : QObject(parent), _config(std::move(config)), _store(_config.storeRoot)
+    : QObject(parent), _config(std::move(config)), _store(_config.storeRoot),
+      _restarts(_config.clock ? _config.clock : Clock::system())
 {
 }
 
@@ -138,18 +163,40 @@ QCoro::Task<int> PatchLauncher::run()
     QPointer guard(this);
     // The kiosk writes its health report and stages patches here.
     QDir().mkpath(_store.root());
+    Clock *clock = _config.clock ? _config.clock : Clock::system();
     for (;;) {
         applyStaged();
-        const int code = co_await runCurrent();
+        const KioskEnd end = co_await runCurrent();
+        if (!guard || !end.started)
+            co_return failedToStartExitCode;
+        if (!end.crashed && end.code == LauncherProtocol::restartExitCode) {
+            qCInfo(lcUpdate) << "The kiosk asked for a restart";
+            continue;
+        }
+        if (!end.crashed && end.code == LauncherProtocol::closeExitCode) {
+            qCInfo(lcUpdate) << "The kiosk was closed through its kiosk controls";
+            co_return 0;
+        }
+        const QString how = end.crashed ? QStringLiteral("crashed (signal %1)").arg(end.code)
+                                        : QStringLiteral("ended unasked (exit code %1)").arg(end.code);
+        const std::optional<int> delay = _restarts.nextDelayMs();
+        if (!delay) {
+            qCCritical(lcUpdate).noquote() << QStringLiteral("The kiosk %1; it was started again %2 times within %3 "
+                                                             "minutes, the launcher gives up")
+                                                  .arg(how)
+                                                  .arg(KioskRestartPolicy::maxRestarts)
+                                                  .arg(KioskRestartPolicy::spanMs / 60000);
+            co_return gaveUpExitCode;
+        }
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("The kiosk %1; starting it again in %2").arg(how, secondsText(*delay));
+        co_await sleepOn(clock, *delay);
         if (!guard)
-            co_return code;
-        if (code != LauncherProtocol::restartExitCode)
-            co_return code;
-        qCInfo(lcUpdate) << "The kiosk asked for a restart";
+            co_return failedToStartExitCode;
     }
 }
 
-QCoro::Task<int> PatchLauncher::runCurrent()
+QCoro::Task<PatchLauncher::KioskEnd> PatchLauncher::runCurrent()
 {
     QPointer guard(this);
     for (;;) {
@@ -182,31 +229,35 @@ QCoro::Task<int> PatchLauncher::runCurrent()
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.setInputChannelMode(QProcess::ForwardedInputChannel);
+        // The kiosk does not outlive its launcher: a session that is stopped leaves no
+        // kiosk behind on the screen.
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process.start();
         const qint64 pid = co_await waitStarted(owned.get(), _config.startTimeoutMs);
         if (!guard)
-            co_return failedToStartExitCode;
+            co_return KioskEnd{false};
         if (pid == 0) {
             if (patch) {
                 rollBack(*patch, QStringLiteral("its kiosk did not start: ") + process.errorString());
                 continue;
             }
             qCCritical(lcUpdate).noquote() << "The kiosk did not start:" << process.errorString();
-            co_return failedToStartExitCode;
+            co_return KioskEnd{false};
         }
         qCInfo(lcUpdate).noquote() << "Started the kiosk"
                                    << (patch ? QStringLiteral("of patch %1").arg(*patch)
-                                             : QStringLiteral("of the base release"));
+                                             : QStringLiteral("of the base release"))
+                                   << QStringLiteral("(process %1)").arg(pid);
         Q_EMIT kioskStarted(pid, program);
 
         if (onTrial) {
             const bool healthy = co_await waitHealthy(owned.get(), pid);
             if (!guard)
-                co_return failedToStartExitCode;
+                co_return KioskEnd{false};
             if (!healthy) {
                 co_await stop(owned.get());
                 if (!guard)
-                    co_return failedToStartExitCode;
+                    co_return KioskEnd{false};
                 rollBack(*patch, QStringLiteral("its kiosk did not report healthy in time"));
                 continue;
             }
@@ -219,12 +270,9 @@ QCoro::Task<int> PatchLauncher::runCurrent()
         if (process.state() != QProcess::NotRunning)
             co_await waitFinished(owned.get(), -1);
         if (!guard)
-            co_return failedToStartExitCode;
-        if (process.exitStatus() == QProcess::CrashExit) {
-            qCWarning(lcUpdate) << "The kiosk crashed";
-            co_return 1;
-        }
-        co_return process.exitCode();
+            co_return KioskEnd{false};
+        // For a crash Qt keeps the signal that ended the process as its exit code.
+        co_return KioskEnd{true, process.exitStatus() == QProcess::CrashExit, process.exitCode()};
     }
 }
 

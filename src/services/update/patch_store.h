@@ -15,6 +15,8 @@ namespace LauncherProtocol {
 inline constexpr const char *storeEnv = "GATE_KIOSK_PATCH_STORE";
 // The kiosk ends with this code to have the launcher apply the staged patch and start again.
 inline constexpr int restartExitCode = 75;
+// The kiosk ends with this code when staff closed it: the launcher ends too, with code 0.
+inline constexpr int closeExitCode = 76;
 } // namespace LauncherProtocol
 
 struct PatchStoreState

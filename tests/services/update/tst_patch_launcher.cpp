@@ -1,7 +1,9 @@
 // The launcher with small shell scripts as the kiosk: it promotes a staged patch that
-// checks out, rolls back one that never reports healthy, refuses a bad one, and applies
-// a patch staged while the kiosk ran when the kiosk ends for a restart.
+// checks out, rolls back one that never reports healthy, refuses a bad one, applies a patch
+// staged while the kiosk ran when the kiosk ends for a restart, starts a kiosk again that
+// ended unasked (after a growing wait, up to a limit) and ends when staff close the kiosk.
 #include "build_settings.h"
+#include "clock.h"
 #include "launcher_restart.h"
 #include "log_capture.h"
 #include "patch_fixture.h"
@@ -22,9 +24,17 @@ QByteArray kiosk(const QByteArray &name, const QByteArray &then)
     return "#!/bin/sh\necho \"" + name + " $*\" >> \"$GATE_KIOSK_PATCH_STORE/runs.log\"\n" + then + "\n";
 }
 const QByteArray reportsHealthy = "echo $$ > \"$GATE_KIOSK_PATCH_STORE/healthy\"";
+// Reports healthy, then ends as "Close kiosk app" does under the launcher.
 QByteArray healthyKiosk(const QByteArray &name)
 {
-    return kiosk(name, reportsHealthy + "\nexit 0");
+    return kiosk(name, reportsHealthy + "\nexit 76");
+}
+// Runs `first` on its first start and closes on every later one.
+QByteArray kioskEndingOnce(const QByteArray &first)
+{
+    return kiosk("base", "if [ -f \"$GATE_KIOSK_PATCH_STORE/ran\" ]; then exit 76; fi\n"
+                         "touch \"$GATE_KIOSK_PATCH_STORE/ran\"\n" +
+                             first);
 }
 
 enum class Broken { neverReportsHealthy, endsBeforeHealthy, doesNotStart };
@@ -211,7 +221,7 @@ private Q_SLOTS:
             patch.release = QStringLiteral("3.0.0+1");
         stage(patch, bad == Bad::foreignSignature ? TestSigningKey() : _key);
         if (bad == Bad::tamperedFile) // same size, other content
-            writeFile(_store->programPath(number), readFile(_store->programPath(number)).replace("exit 0", "exit 1"));
+            writeFile(_store->programPath(number), readFile(_store->programPath(number)).replace("exit 76", "exit 77"));
         if (bad == Bad::unlistedFile)
             writeFile(_store->filesDir(number) + QStringLiteral("/plugins/libextra.so"), "x");
 
@@ -284,9 +294,83 @@ private Q_SLOTS:
         QCOMPARE(readFile(_store->healthFile()), QByteArray::number(QCoreApplication::applicationPid()));
     }
 
+    void anUnaskedEndStartsTheKioskAgain_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<int>("waitMs"); // before the second start; -1: none
+        QTest::newRow("crashes") << QByteArray("kill -SEGV $$")
+                                 << "The kiosk crashed (signal 11); starting it again in 1 s" << 1000;
+        QTest::newRow("killed") << QByteArray("kill -KILL $$")
+                                << "The kiosk crashed (signal 9); starting it again in 1 s" << 1000;
+        QTest::newRow("exits 0 unasked") << QByteArray("exit 0")
+                                         << "The kiosk ended unasked (exit code 0); starting it again in 1 s" << 1000;
+        QTest::newRow("exits 3") << QByteArray("exit 3")
+                                 << "The kiosk ended unasked (exit code 3); starting it again in 1 s" << 1000;
+        QTest::newRow("restart for an update") << QByteArray("exit 75") << "The kiosk asked for a restart" << 0;
+        QTest::newRow("closed by staff") << QByteArray("exit 76") << "The kiosk was closed through its kiosk controls"
+                                         << -1;
+    }
+
+    void anUnaskedEndStartsTheKioskAgain()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QString, logLine);
+        QFETCH(int, waitMs);
+        writeFile(basePath(), kioskEndingOnce(first));
+        ManualClock clock;
+        LauncherConfig c = config();
+        c.clock = &clock;
+        LogCapture log;
+        PatchLauncher launcher(c);
+        std::optional<int> code;
+        QCoro::connect(launcher.run(), &launcher, [&](int result) { code = result; });
+        QTRY_VERIFY_WITH_TIMEOUT(code || clock.pendingTimers() == 1, 10000);
+        QVERIFY2(log.contains(logLine), qPrintable(log.lines().join('\n')));
+        if (waitMs > 0) {
+            clock.advance(waitMs - 1);
+            QCOMPARE(runs().size(), 1); // nothing starts before the wait is over
+            QCOMPARE(clock.pendingTimers(), 1);
+            clock.advance(1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(code.has_value(), 10000);
+        QCOMPARE(*code, 0);
+        QCOMPARE(runs().size(), waitMs < 0 ? 1 : 2);
+    }
+
+    void theWaitsGrowUntilTheLauncherGivesUp()
+    {
+        writeFile(basePath(), kiosk("base", "exit 1"));
+        ManualClock clock;
+        LauncherConfig c = config();
+        c.clock = &clock;
+        LogCapture log;
+        PatchLauncher launcher(c);
+        std::optional<int> code;
+        QCoro::connect(launcher.run(), &launcher, [&](int result) { code = result; });
+        const QList<int> waits{1000, 5000, 30000, 60000, 60000, 60000, 60000, 60000, 60000, 60000};
+        for (int i = 0; i < waits.size(); ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(clock.pendingTimers(), 1, 10000);
+            QCOMPARE(runs().size(), i + 1);
+            clock.advance(waits[i] - 1);
+            QCOMPARE(clock.pendingTimers(), 1);
+            clock.advance(1);
+            QTRY_COMPARE_WITH_TIMEOUT(runs().size(), i + 2, 10000);
+        }
+        // The eleventh end within ten minutes (all of them took no time on this clock).
+        QTRY_VERIFY_WITH_TIMEOUT(code.has_value(), 10000);
+        QCOMPARE(*code, PatchLauncher::gaveUpExitCode);
+        QCOMPARE(runs().size(), 11);
+        QVERIFY(log.contains("starting it again in 30 s"));
+        QVERIFY2(log.contains("The kiosk ended unasked (exit code 1); it was started again 10 times within 10 "
+                              "minutes, the launcher gives up"),
+                 qPrintable(log.lines().join('\n')));
+    }
+
     void theLauncherProgramStartsTheBaseKiosk()
     {
-        writeFile(basePath(), kiosk("base", "exit 7"));
+        // The first run ends unasked and is started again after a real second.
+        writeFile(basePath(), kioskEndingOnce("exit 7"));
         const QString launcherPath =
             QCoreApplication::applicationDirPath() + QStringLiteral("/../src/launcher/gate-kiosk-launcher");
         QVERIFY2(QFile::exists(launcherPath), qPrintable(launcherPath));
@@ -295,8 +379,9 @@ private Q_SLOTS:
         p.start(launcherPath, {QStringLiteral("--store"), _store->root(), QStringLiteral("--kiosk"), basePath(),
                                QStringLiteral("--"), QStringLiteral("--flag"), QStringLiteral("x")});
         QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 7);
-        QCOMPARE(runs(), QStringList{"base --flag x"});
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(runs(), (QStringList{"base --flag x", "base --flag x"}));
+        QVERIFY(p.readAllStandardError().contains("ended unasked (exit code 7); starting it again in 1 s"));
     }
 };
 
