@@ -145,8 +145,8 @@ QStringList install()
 
 bool isCoveredScriptProbe(const QString &message)
 {
-    static const QRegularExpression probe(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\s*OpenType support missing for \"(.*)\", script (\\d+)")));
+    static const QRegularExpression probe(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\s*OpenType support missing for \"(.*)\", script (\\d+)")));
     const QRegularExpressionMatch m = probe.match(message);
     if (!m.hasMatch() || m.captured(1) != QLatin1String(family))
         return false;

@@ -139,12 +139,10 @@ private Q_SLOTS:
         LogCapture log;
         PinDialogState dialog;
         const QList<int> minutes{1, 5, 15, 60, 60, 60};
-        const QStringList texts{"Too many wrong entries. Try again in 60 seconds.",
-                                "Too many wrong entries. Try again in 5 minutes.",
-                                "Too many wrong entries. Try again in 15 minutes.",
-                                "Too many wrong entries. Try again in 60 minutes.",
-                                "Too many wrong entries. Try again in 60 minutes.",
-                                "Too many wrong entries. Try again in 60 minutes."};
+        const QStringList texts{
+            "Too many wrong entries. Try again in 60 seconds.", "Too many wrong entries. Try again in 5 minutes.",
+            "Too many wrong entries. Try again in 15 minutes.", "Too many wrong entries. Try again in 60 minutes.",
+            "Too many wrong entries. Try again in 60 minutes.", "Too many wrong entries. Try again in 60 minutes."};
         for (qsizetype n = 0; n < minutes.size(); ++n) {
             wrongUntilLocked(dialog);
             QCOMPARE(dialog.errorText(), texts.at(n));

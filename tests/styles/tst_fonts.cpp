@@ -67,7 +67,8 @@ private Q_SLOTS:
             for (quint32 glyph : run.glyphIndexes())
                 QVERIFY(glyph != 0);
         }
-        QVERIFY2(families.contains(QStringLiteral("Noto Sans Gurmukhi"), Qt::CaseInsensitive), qPrintable(families.join(", ")));
+        QVERIFY2(families.contains(QStringLiteral("Noto Sans Gurmukhi"), Qt::CaseInsensitive),
+                 qPrintable(families.join(", ")));
     }
 
     void onlyTheProbeOfACoveredScriptIsDropped_data()
@@ -77,12 +78,11 @@ private Q_SLOTS:
         const int gurmukhi = int(QChar::Script_Gurmukhi);
         QTest::newRow("Poppins, Gurmukhi")
             << QStringLiteral("  OpenType support missing for \"Poppins\", script %1").arg(gurmukhi) << true;
-        QTest::newRow("Poppins, Thai") << QStringLiteral("  OpenType support missing for \"Poppins\", script %1")
-                                              .arg(int(QChar::Script_Thai))
-                                       << false;
-        QTest::newRow("another family") << QStringLiteral("  OpenType support missing for \"Other\", script %1")
-                                               .arg(gurmukhi)
-                                        << false;
+        QTest::newRow("Poppins, Thai")
+            << QStringLiteral("  OpenType support missing for \"Poppins\", script %1").arg(int(QChar::Script_Thai))
+            << false;
+        QTest::newRow("another family")
+            << QStringLiteral("  OpenType support missing for \"Other\", script %1").arg(gurmukhi) << false;
         QTest::newRow("another line") << QStringLiteral("QObject::disconnect: Unexpected nullptr parameter") << false;
     }
     void onlyTheProbeOfACoveredScriptIsDropped()
