@@ -149,13 +149,14 @@ CONF
       [ -S "$CUPS_SERVER" ] && lpstat -r >/dev/null 2>&1 && break
       sleep 0.1
     done
-    if lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd &&
-      lpadmin -d "$queue"; then
+    # lpadmin's notice that printer drivers are deprecated goes to the log, not the console.
+    if lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+      >>"$cups/log/lpadmin.out" 2>&1 && lpadmin -d "$queue" >>"$cups/log/lpadmin.out" 2>&1; then
       echo "run: no default printer; Print goes to the private CUPS queue $queue (CUPS_SERVER=$CUPS_SERVER)," \
         "its PDFs land in build/receipts"
     else
       echo "run: the private CUPS queue could not be set up: Print will fail" >&2
-      cat "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null | tail -20 >&2
+      cat "$cups/log/lpadmin.out" "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null | tail -20 >&2
     fi
   fi
 fi
