@@ -27,7 +27,9 @@ local_exchange=
 case "$pbx_host" in "" | change_me* | pbx.example.com | pbx.example.local) [ -n "$gate_role" ] && local_exchange=yes ;; esac
 
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+cleanup=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+      for c in "${cleanup[@]}"; do rm -rf "$c"; done' EXIT
 
 if [ -z "$backend" ]; then
   dev=build/dev-backend
@@ -86,6 +88,75 @@ INI
     else
       echo "run: the exchange simulator did not start (is port 5038 taken?); the arm stays unconfigured" >&2
       cat "$dev/exchange.log" >&2
+    fi
+  fi
+fi
+
+# Without a default printer, "Print" goes to a private cupsd with a cups-pdf queue: its
+# configuration, spool and socket in a folder under /tmp, the PDFs in build/receipts.
+if ! lpstat -d 2>/dev/null | grep -q 'system default destination:'; then
+  receipts=$PWD/build/receipts
+  if [ "$(id -u)" != 0 ]; then
+    echo "run: no default printer, and cups-pdf prints only under a cupsd run as root: Print will fail" \
+      "(make a queue the default with lpadmin -d QUEUE)" >&2
+  else
+    cups=$(mktemp -d /tmp/kiosk-run-cups-XXXXXX)
+    chmod 755 "$cups"
+    cleanup+=("$cups")
+    queue=kiosk-run-$$
+    mkdir -p "$cups"/{etc,spool/tmp,cache,state,log} "$receipts"
+    cat >"$cups/etc/cupsd.conf" <<CONF
+LogLevel info
+Listen $cups/cups.sock
+Browsing No
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow localhost
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow localhost
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+    cat >"$cups/etc/cups-files.conf" <<CONF
+ServerRoot $cups/etc
+RequestRoot $cups/spool
+TempDir $cups/spool/tmp
+CacheDir $cups/cache
+StateDir $cups/state
+ErrorLog $cups/log/error_log
+AccessLog $cups/log/access_log
+PageLog $cups/log/page_log
+Printcap $cups/printcap
+ServerKeychain $cups/ssl
+CONF
+    # cups-pdf reads the settings of a queue whose device is cups-pdf:/NAME from here.
+    printf 'Out %s\nAnonDirName %s\nSpool %s/pdf-spool\nLog %s/log\nLabel 2\n' \
+      "$receipts" "$receipts" "$cups" "$cups" >"/etc/cups/cups-pdf-$queue.conf"
+    cleanup+=("/etc/cups/cups-pdf-$queue.conf")
+    /usr/sbin/cupsd -f -c "$cups/etc/cupsd.conf" -s "$cups/etc/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
+    pids+=("$!")
+    export CUPS_SERVER=$cups/cups.sock
+    unset LPDEST PRINTER
+    for _ in $(seq 1 100); do
+      [ -S "$CUPS_SERVER" ] && lpstat -r >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    # lpadmin's notice that printer drivers are deprecated goes to the log, not the console.
+    if lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+      >>"$cups/log/lpadmin.out" 2>&1 && lpadmin -d "$queue" >>"$cups/log/lpadmin.out" 2>&1; then
+      echo "run: no default printer; Print goes to the private CUPS queue $queue (CUPS_SERVER=$CUPS_SERVER)," \
+        "its PDFs land in build/receipts"
+    else
+      echo "run: the private CUPS queue could not be set up: Print will fail" >&2
+      cat "$cups/log/lpadmin.out" "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null | tail -20 >&2
     fi
   fi
 fi

@@ -100,6 +100,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("gate-kiosk"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
+    Fonts::quietCoveredScriptProbes();
     Fonts::install();
     InstallationSettings::current();
 

@@ -6,10 +6,12 @@
 #include "clock.h"
 #include "secret.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <array>
 #include <qqmlintegration.h>
 
 namespace AdminPin {
@@ -26,30 +28,45 @@ bool accepts(const QString &entry);
 } // namespace AdminPin
 
 // Stops a patient stranger from guessing the PIN that closes the kiosk: after
-// maxWrongEntries wrong entries in a row every entry is refused, unchecked, for lockoutMs
-// on the clock port; a right entry starts the count afresh. One for the process, so
-// closing and opening the dialog again changes nothing.
+// maxWrongEntries wrong entries in a row every entry is refused, unchecked, for a while,
+// and each further lockout in a row lasts longer (lockoutMinutes; the last step holds for
+// every later one). A right entry clears the count. The count and the lockout's end (wall
+// clock, UTC) live in a small file of the kiosk's state folder, so a restart honours them;
+// a state file that cannot be read locks entry for the longest step rather than opening it.
+// One guard is shared by every PIN dialog of the process.
 class AdminPinGuard : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int maxWrongEntries = 5;
-    static constexpr int lockoutMs = 60000;
+    static constexpr std::array<int, 4> lockoutMinutes{1, 5, 15, 60};
+    static inline const QString stateFileName = QStringLiteral("admin-pin-lockout.json");
 
     enum class Verdict { accepted, wrong, refused };
 
+    // folder: where the state file lives (made when first written).
+    AdminPinGuard(QString folder, Clock *clock, QObject *parent = nullptr);
+    ~AdminPinGuard() override;
+
+    // The kiosk's state folder (~/.local/share/gate-kiosk on Linux).
+    static QString defaultFolder();
+    // The guard of every PIN dialog: the one set by setShared, else the kiosk's own over
+    // defaultFolder() and the system clock.
     static AdminPinGuard &instance();
+    // Makes guard the shared one (tests); nullptr goes back to the kiosk's own. The caller
+    // keeps ownership and sets it back before the guard goes.
+    static void setShared(AdminPinGuard *guard);
 
-    // The clock of the lockout (tests), starting afresh; nullptr restores the system clock.
-    // A test sets it back before its clock goes.
-    void setClock(Clock *clock);
-    // Back to no wrong entry and no lockout (tests).
-    void reset();
+    // The length of the nth lockout in a row (from 1).
+    static qint64 lockoutMs(int lockout);
 
+    QString stateFile() const;
     bool lockedOut() const;
     // Whole seconds until entries are taken again, rounded up; 0 when not locked out.
     int secondsLeft() const;
+    int wrongInARow() const { return _wrongInARow; }
+    int lockoutsInARow() const { return _lockoutsInARow; }
 
     // Checks entry unless locked out. Neither the entry nor the PIN is ever logged.
     Verdict check(const QString &entry);
@@ -59,13 +76,17 @@ Q_SIGNALS:
     void lockoutChanged();
 
 private:
-    AdminPinGuard() = default;
-    Clock *clock() const { return _clock ? _clock : Clock::system(); }
-    void _endLockout();
+    void _load();
+    void _failSafe(const QString &why);
+    void _save();
+    void _armTimer();
+    void _onTimer();
 
-    Clock *_clock = nullptr;
+    QString _folder;
+    Clock *_clock;
     int _wrongInARow = 0;
-    qint64 _lockedUntilMs = -1;
+    int _lockoutsInARow = 0;
+    QDateTime _lockedUntil; // invalid: not locked out
     Clock::TimerId _unlockTimer = 0;
 };
 
@@ -83,11 +104,12 @@ public:
 
     explicit PinDialogState(QObject *parent = nullptr);
 
-    // "Too many wrong entries. Try again in 60 seconds."
+    // "Too many wrong entries. Try again in 60 seconds." (in minutes, rounded up, beyond
+    // a minute).
     static QString lockedOutText(int seconds);
 
     bool wrongPin() const { return _wrongPin; }
-    bool lockedOut() const { return AdminPinGuard::instance().lockedOut(); }
+    bool lockedOut() const { return _guard && _guard->lockedOut(); }
     // The lockout's text while it lasts (its seconds as of the last entry or opening),
     // else the wrong-PIN text after a wrong entry.
     QString errorText() const;
@@ -102,6 +124,7 @@ Q_SIGNALS:
     void wrongPinChanged();
 
 private:
+    QPointer<AdminPinGuard> _guard; // the shared one as this dialog opened
     bool _wrongPin = false;
     int _secondsShown = 0;
 };

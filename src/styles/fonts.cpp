@@ -8,9 +8,34 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <cstdio>
 
 namespace {
 QString gIconFamily = QStringLiteral("Material Icons");
+
+// Scripts Poppins lacks and the system font that draws each.
+struct ScriptFont
+{
+    QChar::Script script;
+    QFontDatabase::WritingSystem writingSystem;
+    const char *family;
+};
+constexpr ScriptFont scriptFonts[] = {
+    {QChar::Script_Gurmukhi, QFontDatabase::Gurmukhi, "Noto Sans Gurmukhi"},
+};
+
+QtMessageHandler gPreviousHandler = nullptr;
+
+void probeFilter(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && Fonts::isCoveredScriptProbe(message))
+        return;
+    if (gPreviousHandler)
+        gPreviousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 
 quint16 u16(const QByteArray &data, qsizetype at)
 {
@@ -105,11 +130,38 @@ QStringList install()
     families.removeDuplicates();
     if (!families.contains(QLatin1String(family)))
         qCWarning(lcUi) << "Poppins is not in the resources (run the setup script); using the system font";
+    // Gurmukhi and other scripts Poppins lacks come from the system's Noto fonts, also for
+    // a text that names Poppins alone.
+    QStringList fallbacks;
+    for (const ScriptFont &f : scriptFonts)
+        fallbacks << QString::fromLatin1(f.family);
+    fallbacks << QStringLiteral("Noto Sans");
+    QFont::insertSubstitutions(QString::fromLatin1(family), fallbacks);
     QFont font(QString::fromLatin1(family));
-    // Gurmukhi and other scripts Poppins lacks come from the system's Noto fonts.
-    font.setFamilies({QString::fromLatin1(family), QStringLiteral("Noto Sans Gurmukhi"), QStringLiteral("Noto Sans")});
+    font.setFamilies(QStringList{QString::fromLatin1(family)} + fallbacks);
     QGuiApplication::setFont(font);
     return families;
+}
+
+bool isCoveredScriptProbe(const QString &message)
+{
+    static const QRegularExpression probe(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\s*OpenType support missing for \"(.*)\", script (\\d+)")));
+    const QRegularExpressionMatch m = probe.match(message);
+    if (!m.hasMatch() || m.captured(1) != QLatin1String(family))
+        return false;
+    const int script = m.captured(2).toInt();
+    for (const ScriptFont &f : scriptFonts)
+        if (int(f.script) == script)
+            return QFontDatabase::families(f.writingSystem).contains(QLatin1String(f.family));
+    return false;
+}
+
+void quietCoveredScriptProbes()
+{
+    static bool installed = false;
+    if (!std::exchange(installed, true))
+        gPreviousHandler = qInstallMessageHandler(probeFilter);
 }
 
 } // namespace Fonts

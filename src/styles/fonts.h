@@ -19,6 +19,14 @@ inline constexpr const char *privateIconFamily = "Kiosk Material Icons";
 // Poppins the application font. Returns the families that were registered.
 QStringList install();
 
+// Qt tries the first family of a text's font for each script before the fallbacks, and
+// says "OpenType support missing for "Poppins", script N" when it lacks that script's
+// layout, although the fallback then draws the text. True for that line when a fallback
+// font of the kiosk draws script N on this machine (Gurmukhi: Noto Sans Gurmukhi).
+bool isCoveredScriptProbe(const QString &message);
+// Drops those lines from the log (start-up, once); every other line goes on as before.
+void quietCoveredScriptProbes();
+
 // The family to draw the Material icons with: the kiosk's own copy once install() has
 // registered it, else the system's "Material Icons".
 QString iconFamily();

@@ -20,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(AppUpdatePhase)
@@ -323,7 +324,9 @@ private Q_SLOTS:
         ManualClock clock;
         LogCapture log;
         BarRig rig;
-        AdminPinGuard::instance().setClock(&clock);
+        QTemporaryDir folder;
+        AdminPinGuard guard(folder.path(), &clock);
+        AdminPinGuard::setShared(&guard);
         QVERIFY(rig.load());
         QVERIFY(rig.openTerminalPin());
         for (int i = 0; i < AdminPinGuard::maxWrongEntries; ++i) {
@@ -338,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(rig.find("pinDialog") && !rig.find("terminalSelector"));
         QVERIFY(rig.findText(PinDialogState::lockedOutText(60)));
 
-        clock.advance(AdminPinGuard::lockoutMs);
+        clock.advance(AdminPinGuard::lockoutMs(1));
         QTRY_VERIFY(!rig.find("kioskTextFieldError")->isVisible());
         Typing::type(rig.window(), "97531");
         QVERIFY(rig.tap("pinSubmit"));
@@ -466,6 +469,43 @@ private Q_SLOTS:
         QCOMPARE(s->terminal(), QString("Pellory"));
         QVERIFY(s->movementType().isEmpty());
         QVERIFY(s->equipmentType().isEmpty());
+    }
+
+    // A kiosk started during a lockout (a guard reading the folder of the one that locked)
+    // shows it in the terminal change's dialog, in the kiosk's own window at 1280 x 720.
+    void aLockoutOutlivesTheRestart_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("Punjabi") << "Punjabi";
+    }
+    void aLockoutOutlivesTheRestart()
+    {
+        QFETCH(QString, language);
+        ManualClock clock;
+        QTemporaryDir folder;
+        {
+            AdminPinGuard before(folder.path(), &clock);
+            for (int i = 0; i < AdminPinGuard::maxWrongEntries; ++i)
+                before.check(QStringLiteral("11111"));
+            QVERIFY(before.lockedOut());
+        }
+        clock.advance(15000);
+        AdminPinGuard after(folder.path(), &clock);
+        AdminPinGuard::setShared(&after);
+
+        FakeBackend backend;
+        BackendScope scope(backend);
+        backend.setFallback(FakeResponse::json(QJsonArray()));
+        FakePosition position;
+        BarRig rig;
+        AdminPinGuard::setShared(&after);
+        QVERIFY(rig.loadWindow(QSize(1280, 720)));
+        QTRY_VERIFY(rig.find("chooseService") && !LoadingOverlay::instance()->busy());
+        AppState::instance()->updateLanguage(language);
+        QVERIFY(rig.tap("navTerminalArea") && rig.shows("pinDialog"));
+        QVERIFY(rig.showsText(PinDialogState::lockedOutText(45)));
+        Screenshot::save(rig.h.grab(), QStringLiteral("pin_dialog_locked_%1_1280x720").arg(language.toLower()));
     }
 
     // The language item switches every translated text on the chooser and the bar.

@@ -10,6 +10,7 @@ struct Captured
 {
     QString category;
     QString text;
+    QtMsgType type;
 };
 std::mutex gMutex;
 std::vector<Captured> gLines;
@@ -20,7 +21,7 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
 {
     {
         std::lock_guard lock(gMutex);
-        gLines.push_back({QString::fromLatin1(context.category ? context.category : "default"), message});
+        gLines.push_back({QString::fromLatin1(context.category ? context.category : "default"), message, type});
     }
     if (gPrevious)
         gPrevious(type, context, message);
@@ -58,6 +59,16 @@ QStringList LogCapture::lines(const QString &category) const
     QStringList out;
     for (const auto &l : gLines)
         if (l.category == category)
+            out << l.text;
+    return out;
+}
+
+QStringList LogCapture::warnings() const
+{
+    std::lock_guard lock(gMutex);
+    QStringList out;
+    for (const auto &l : gLines)
+        if (l.type == QtWarningMsg || l.type == QtCriticalMsg || l.type == QtFatalMsg)
             out << l.text;
     return out;
 }

@@ -15,6 +15,8 @@ public:
     QStringList lines() const;
     // Lines of one category ("kiosk.gate").
     QStringList lines(const QString &category) const;
+    // Lines logged at warning or above.
+    QStringList warnings() const;
     bool contains(const QString &text) const;
     void clear();
 

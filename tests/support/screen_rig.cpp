@@ -6,9 +6,26 @@
 #include "loading_overlay.h"
 #include "pin_dialog.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
+// The PIN lockout of screen tests lives in a folder of their own, never the user's.
+struct TestPinGuard
+{
+    QTemporaryDir dir;
+    AdminPinGuard guard{dir.path(), nullptr};
+};
+std::unique_ptr<TestPinGuard> gPinGuard;
+
+void installFreshPinGuard()
+{
+    AdminPinGuard::setShared(nullptr);
+    gPinGuard = std::make_unique<TestPinGuard>();
+    AdminPinGuard::setShared(&gPinGuard->guard);
+}
+
 QQuickItem *findTextBelow(QQuickItem *item, const QString &text)
 {
     if (!item || !item->isVisible())
@@ -35,7 +52,11 @@ QQuickItem *findNamedBelow(QQuickItem *item, const QString &objectName)
 }
 } // namespace
 
-ScreenRig::ScreenRig() = default;
+ScreenRig::ScreenRig()
+{
+    if (!gPinGuard)
+        installFreshPinGuard();
+}
 
 ScreenRig::~ScreenRig()
 {
@@ -132,5 +153,5 @@ void ScreenRig::resetSingletons()
     s->resetState();
     s->updatePageInfo(0);
     s->updateTerminal(QString());
-    AdminPinGuard::instance().setClock(nullptr);
+    installFreshPinGuard();
 }

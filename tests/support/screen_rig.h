@@ -56,8 +56,8 @@ public:
     bool showsText(const QString &text, int timeoutMs = 3000);
 
     // The singletons every screen shares, back at their start: no layer open, no busy
-    // overlay, AppState fresh on page 0 without a terminal, the administrator PIN guard
-    // without wrong entries and on the system clock. Call it in cleanup() of tests that
+    // overlay, AppState fresh on page 0 without a terminal, a fresh administrator PIN
+    // guard over a temporary folder and the system clock. Call it in cleanup() of tests that
     // touch them.
     static void resetSingletons();
 };

@@ -74,7 +74,24 @@ class TestBackendSimulator : public QObject
 
     QTemporaryDir _dir;
     QProcess _simulator;
+    QByteArray _log; // what the simulator printed, one line per request
     InstallationSettings _previous;
+
+    // The simulator's log line of the request to path once it has printed it.
+    QString logLineOf(const QString &path, const QString &holding)
+    {
+        QString found;
+        QTest::qWaitFor(
+            [&] {
+                _log += _simulator.readAllStandardOutput();
+                for (const QString &line : QString::fromUtf8(_log).split(QLatin1Char('\n')))
+                    if (line.contains(QLatin1Char(' ') + path + QStringLiteral(" -> ")) && line.contains(holding))
+                        found = line;
+                return !found.isEmpty();
+            },
+            10000);
+        return found;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -744,6 +761,44 @@ private Q_SLOTS:
                  (QStringList{"Straight Truck ST900 has been successfully outgated!", "ST900 is not on the yard."}));
         QCOMPARE(yardByPlate("BC7781").value("success"), QJsonValue(false));
         QCOMPARE(gate.calls.size(), 4);
+    }
+
+    // The log shows each body as sent, with every password, secret and credential masked
+    // wherever it sits, and the credential itself under any key.
+    void loggedBodiesMaskTheSecrets()
+    {
+        const QString credential = QString::fromLatin1(BackendScope::credential);
+        const QJsonObject sent{
+            {"portPass", "PP-LOG-1"},
+            {"password", "CANARY-top-pw"},
+            {"nested", QJsonArray{QJsonObject{{"newPassword", "CANARY-nested-pw"}, {"clientSecret", "CANARY-secret"}}}},
+            {"Credential", "CANARY-cred"},
+            {"note", "Bearer " + credential},
+            {"tokenId", "GP-IN-1001"},
+        };
+        QCoro::waitFor(ConfigApiService::getTerminalAccess(sent));
+        const QString line = logLineOf("Auth/TerminalAccess", "PP-LOG-1");
+        QVERIFY2(line.startsWith("POST Auth/TerminalAccess -> 200 {"), qPrintable(line));
+        const QJsonObject logged = Json::parse(line.section(' ', 4).toUtf8()).value_or(QJsonValue()).toObject();
+        const QJsonObject expected{
+            {"portPass", "PP-LOG-1"},
+            {"password", "***"},
+            {"nested", QJsonArray{QJsonObject{{"newPassword", "***"}, {"clientSecret", "***"}}}},
+            {"Credential", "***"},
+            {"note", "***"},
+            {"tokenId", "GP-IN-1001"},
+        };
+        QCOMPARE(logged, expected);
+
+        // A registration as the kiosk sends it: the drivers' initial password masked.
+        QCoro::waitFor(ConfigApiService::registerDriver(
+            QJsonObject{{"firstName", "Logan"}, {"lastName", "Masked"}, {"driverLicenseNumber", "07770001"}}));
+        const QString registration = logLineOf("Identity/Register", "Logan");
+        QVERIFY2(registration.contains(R"("password":"***")"), qPrintable(registration));
+
+        for (const QString &secret :
+             {QString("CANARY-"), credential, QString::fromLatin1(BackendScope::driverPassword)})
+            QVERIFY2(!QString::fromUtf8(_log).contains(secret), qPrintable(secret));
     }
 
     void aWrongCredentialIsRefused()

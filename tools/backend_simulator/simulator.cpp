@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 QJsonObject failure(const QString &message)
@@ -35,6 +36,50 @@ QJsonObject find(const QJsonArray &list, const QStringList &keys, const QString 
     return {};
 }
 
+// Keys whose values the request log never shows (any case; a part of the key will do).
+bool isSecretKey(const QString &key)
+{
+    static const QStringList parts{QStringLiteral("password"), QStringLiteral("secret"), QStringLiteral("credential"),
+                                   QStringLiteral("authorization"), QStringLiteral("accesstoken")};
+    const QString k = key.toLower();
+    return k == QLatin1String("pin") || k == QLatin1String("token") ||
+           std::any_of(parts.begin(), parts.end(), [&k](const QString &p) { return k.contains(p); });
+}
+} // namespace
+
+QJsonValue BackendSimulator::masked(const QJsonValue &value, const QString &token)
+{
+    static const QJsonValue hidden(QStringLiteral("***"));
+    if (value.isObject()) {
+        QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = isSecretKey(it.key()) && !it.value().isNull() ? hidden : masked(it.value(), token);
+        return o;
+    }
+    if (value.isArray()) {
+        QJsonArray a = value.toArray();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            *it = masked(*it, token);
+        return a;
+    }
+    // The credential wherever it turns up, under any key.
+    if (value.isString() && !token.isEmpty() && value.toString().contains(token))
+        return hidden;
+    return value;
+}
+
+QString BackendSimulator::loggedBody(const QByteArray &raw, const QJsonValue &parsed, const QString &token)
+{
+    if (raw.trimmed().isEmpty())
+        return {};
+    if (parsed.isUndefined())
+        return QStringLiteral("(%1 bytes, not JSON)").arg(raw.size());
+    const QJsonValue m = masked(parsed, token);
+    return QString::fromUtf8(m.isArray() ? QJsonDocument(m.toArray()).toJson(QJsonDocument::Compact)
+                                         : QJsonDocument(m.toObject()).toJson(QJsonDocument::Compact));
+}
+
+namespace {
 // A one-page receipt for an equipment number, written as PDF by hand (the simulator has
 // no GUI library): a 3-inch page with the standard Helvetica font, which needs no file.
 QByteArray receiptPdf(const QByteArray &number)
@@ -138,19 +183,24 @@ bool BackendSimulator::handleRequest(const QHttpServerRequest &request, QTcpSock
         return true;
     }
 
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &error);
+    const QJsonValue body = doc.isObject()  ? QJsonValue(doc.object())
+                            : doc.isArray() ? QJsonValue(doc.array())
+                                            : QJsonValue(QJsonValue::Undefined);
     Answer a;
-    if (!_token.isEmpty() && request.value("Authorization") != "Bearer " + _token.toUtf8()) {
+    if (!_token.isEmpty() && request.value("Authorization") != "Bearer " + _token.toUtf8())
         a = {401, failure(QStringLiteral("Unauthorized"))};
-    } else {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &error);
-        const QJsonValue body = doc.isObject()  ? QJsonValue(doc.object())
-                                : doc.isArray() ? QJsonValue(doc.array())
-                                                : QJsonValue();
-        a = answer(method, path, request.query().toString(QUrl::FullyEncoded), body);
-    }
-    // One line per request; bodies are never printed (a registration holds a password).
-    QTextStream(stdout) << method << ' ' << path << " -> " << a.status << Qt::endl;
+    else
+        a = answer(method, path, request.query().toString(QUrl::FullyEncoded),
+                   body.isUndefined() ? QJsonValue() : body);
+    // One line per request with the body as sent, its passwords and the credential masked;
+    // headers are never printed.
+    QTextStream out(stdout);
+    out << method << ' ' << path << " -> " << a.status;
+    if (const QString shown = loggedBody(request.body(), body, _token); !shown.isEmpty())
+        out << ' ' << shown;
+    out << Qt::endl;
 
     auto responder = makeResponder(request, socket);
     const QByteArray bytes = a.body.isArray() ? QJsonDocument(a.body.toArray()).toJson(QJsonDocument::Compact)

@@ -29,6 +29,12 @@ public:
     // The answer to one request; public so the routing can be read in one place.
     // query is the request's query as sent (percent-encoded), so a value may hold "&".
     Answer answer(const QString &method, const QString &path, const QString &query, const QJsonValue &body);
+    // value with every password, secret, credential or PIN field and any text holding token
+    // replaced by "***", for the request log.
+    static QJsonValue masked(const QJsonValue &value, const QString &token);
+    // A request body as the log shows it: masked compact JSON, a note for a body that is no
+    // JSON, empty for none. parsed is undefined when raw is no JSON.
+    static QString loggedBody(const QByteArray &raw, const QJsonValue &parsed, const QString &token);
     // The address the simulator is reached at ("https://127.0.0.1:port/"): receipt URLs
     // point there.
     void setBaseUrl(const QString &base) { _baseUrl = base; }

@@ -489,15 +489,15 @@ QCoro::Task<> PdfService::_cleanupTempFiles(QStringList paths)
         const QString position = QString::number(i + 1) + QLatin1Char('/') + n;
         QFile file(path);
         if (!file.exists()) {
-            warnLine(QStringLiteral("⚠️ Temp file ") + position + QStringLiteral(" not found: ") + path);
+            warnLine(QStringLiteral("Temp file ") + position + QStringLiteral(" not found: ") + path);
             continue;
         }
         if (!file.remove()) {
-            warnLine(QStringLiteral("❌ Failed to cleanup file ") + position + QStringLiteral(": ") + path +
+            warnLine(QStringLiteral("Failed to cleanup file ") + position + QStringLiteral(": ") + path +
                      QStringLiteral(" - Error: ") + file.errorString());
             continue;
         }
-        logLine(QStringLiteral("✅ Cleaned up temp file ") + position + QStringLiteral(": ") + afterLastSlash(path));
+        logLine(QStringLiteral("Cleaned up temp file ") + position + QStringLiteral(": ") + afterLastSlash(path));
     }
     logLine(QStringLiteral("Cleanup completed for ") + n + QStringLiteral(" files"));
     co_return;
