@@ -30,8 +30,7 @@ bool takesPresses(const QQuickItem *item)
 // The item that a press at scenePos goes to first, as the window delivers it: children
 // before their parent, the top of the stacking order first; Guarded when that item lies
 // in one of the changed items.
-template <typename InChanged>
-Hit hitAt(QQuickItem *item, QPointF scenePos, bool inChanged, const InChanged &isChanged)
+template <typename InChanged> Hit hitAt(QQuickItem *item, QPointF scenePos, bool inChanged, const InChanged &isChanged)
 {
     if (!item->isVisible() || !item->isEnabled())
         return Hit::Nothing;
@@ -116,29 +115,31 @@ bool TouchGuard::guards(QQuickWindow *window, QPointF scenePos)
     if (!window || _changes.isEmpty())
         return false;
     const auto isChanged = [this, window](const QQuickItem *item) {
-        return std::any_of(_changes.cbegin(), _changes.cend(), [item, window](const Change &c) {
-            return c.item == item && c.item->window() == window;
-        });
+        return std::any_of(_changes.cbegin(), _changes.cend(),
+                           [item, window](const Change &c) { return c.item == item && c.item->window() == window; });
     };
     return hitAt(window->contentItem(), scenePos, false, isChanged) == Hit::Guarded;
 }
 
 bool TouchGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *window = qobject_cast<QQuickWindow *>(watched);
-    if (!window)
-        return false;
+    // The type first: a window being destroyed still sends its last events through here,
+    // when it is no longer a QQuickWindow.
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        return filterMouse(window, static_cast<QMouseEvent *>(event));
+        if (auto *window = qobject_cast<QQuickWindow *>(watched))
+            return filterMouse(window, static_cast<QMouseEvent *>(event));
+        return false;
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
-        return filterTouch(window, static_cast<QTouchEvent *>(event));
+        if (auto *window = qobject_cast<QQuickWindow *>(watched))
+            return filterTouch(window, static_cast<QTouchEvent *>(event));
+        return false;
     default:
         return false;
     }

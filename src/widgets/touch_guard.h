@@ -15,8 +15,8 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <qqmlintegration.h>
 #include <QtQml/qqml.h>
+#include <qqmlintegration.h>
 
 class Clock;
 class QMouseEvent;
