@@ -82,11 +82,14 @@ void TouchGuard::shown(QQuickItem *item)
     _changes.append(Change{item, now()});
     // A press already down belongs to what was there before.
     if (_mouse == Sequence::Passed) {
+        qCDebug(lcUi) << "Touch guard: the press under way clicks nothing on what just showed";
         _mouse = Sequence::Stale;
         _grabDropped = false;
     }
-    if (_touch == Sequence::Passed)
+    if (_touch == Sequence::Passed) {
+        qCDebug(lcUi) << "Touch guard: the touch under way clicks nothing on what just showed";
         _touch = Sequence::Stale;
+    }
     Q_EMIT changed();
 }
 
