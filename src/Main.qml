@@ -15,6 +15,9 @@ Window {
     readonly property alias canvas: fit
     readonly property alias app: myApp
 
+    // Taps on a newly shown step, page or dialog wait for it to settle.
+    Component.onCompleted: TouchGuard.watch(window)
+
     KioskKeyboardHost {
         id: keyboardHost
         anchors.fill: parent
@@ -31,6 +34,7 @@ Window {
 
                 LoadingOverlayHost {
                     anchors.fill: parent
+                    bottomInset: fit.canvasInsetBottom
 
                     MyApp {
                         id: myApp

@@ -32,6 +32,8 @@ Item {
     function showPage() {
         loader.sourceComponent = undefined
         loader.sourceComponent = componentFor(nav.pageName, nav.pageRole)
+        // A tap meant for the page that went must not land on this one.
+        TouchGuard.shown(router)
     }
 
     // The page components, one row each: "page" followed by the kind's name in

@@ -1,11 +1,12 @@
 // Covers its content with the busy overlay (which blocks touches) and shows toasts.
 import QtQuick
-import QtQuick.Controls
 import Kiosk
 
 Item {
     id: host
     default property alias content: page.data
+    // Canvas pixels at the bottom taken by the on-screen keyboard: toasts end above them.
+    property real bottomInset: 0
 
     Item {
         id: page
@@ -17,7 +18,7 @@ Item {
         objectName: "busyLayer"
         anchors.fill: parent
         visible: LoadingOverlay.busy
-        color: "#66000000"
+        color: "#8C000000"
 
         // Swallows every touch and wheel while a call runs.
         MouseArea {
@@ -27,22 +28,45 @@ Item {
             onWheel: wheel => wheel.accepted = true
         }
 
-        Column {
+        // The status on a card of its own, so it reads over any page, with a ring that
+        // keeps turning through a long wait.
+        Rectangle {
+            id: busyCard
+            objectName: "busyCard"
             anchors.centerIn: parent
-            spacing: 16
-            BusyIndicator {
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: busyLayer.visible
-                width: 72
-                height: 72
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: text.length > 0
-                text: LoadingOverlay.status
-                color: "white"
-                font.family: "Poppins"
-                font.pixelSize: 22
+            width: Math.max(busyColumn.implicitWidth + 2 * 40, 240)
+            height: busyColumn.implicitHeight + 2 * 36
+            radius: 20
+            color: "white"
+            border.color: "#E0E0E0"
+            border.width: 1
+
+            Column {
+                id: busyColumn
+                anchors.centerIn: parent
+                spacing: 24
+                ProgressRing {
+                    objectName: "busySpinner"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 72
+                    height: 72
+                    lineWidth: 7
+                    color: "#BD1826"
+                    running: busyLayer.visible
+                }
+                Text {
+                    objectName: "busyStatus"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: text.length > 0
+                    width: Math.min(implicitWidth, host.width * 0.6)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    text: LoadingOverlay.status
+                    color: "#212121"
+                    font.family: "Poppins"
+                    font.pixelSize: 28
+                    font.weight: Font.Medium
+                }
             }
         }
     }
@@ -53,7 +77,7 @@ Item {
         visible: LoadingOverlay.toastVisible
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 60
+        anchors.bottomMargin: 60 + host.bottomInset
         width: Math.min(toastText.implicitWidth + 48, parent.width - 80)
         height: toastText.implicitHeight + 28
         radius: 10

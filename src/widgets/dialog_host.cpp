@@ -2,6 +2,7 @@
 #include "dialog_host.h"
 
 #include "one_shot.h"
+#include "touch_guard.h"
 
 #include <QCoroSignal>
 #include <QGuiApplication>
@@ -97,6 +98,10 @@ void DialogHost::close(int id, const QVariant &result)
             continue;
         const bool wasTop = row + 1 == _entries.size() && _entries[row].takesFocus;
         QPointer<QQuickItem> previous = _entries[row].previousFocus;
+        // What the dialog covered shows again: a second tap on its button must not land there.
+        QPointer<QQuickItem> under = _entries[row].takesFocus && _entries[row].item && _entries[row].item->parentItem()
+                                         ? _entries[row].item->parentItem()->parentItem()
+                                         : nullptr;
         beginRemoveRows({}, int(row), int(row));
         _entries.erase(_entries.begin() + qsizetype(row));
         endRemoveRows();
@@ -109,6 +114,8 @@ void DialogHost::close(int id, const QVariant &result)
             else if (!_entries.empty() && _entries.back().item && _entries.back().takesFocus)
                 _entries.back().item->forceActiveFocus();
         }
+        if (under)
+            TouchGuard::instance()->shown(under);
         Q_EMIT closed(id, result);
         return;
     }
@@ -139,6 +146,8 @@ void DialogHost::itemReady(int id, QQuickItem *item)
         if (e.id != id)
             continue;
         e.item = item;
+        if (item && e.takesFocus)
+            TouchGuard::instance()->shown(item);
         if (item && topId() == id && e.takesFocus)
             item->forceActiveFocus();
         return;

@@ -42,6 +42,17 @@ private Q_SLOTS:
         VisitWalk::walkAndCheck(walk, visit);
     }
 
+    // A driver who taps twice at every move on: the second taps, 80, 200 and 450 ms after
+    // the first, act on nothing the next screen shows. So a double tap on "Continue to
+    // Review" still leads to the condition check of the empty container, its damage goes
+    // in, and a double tap on confirm leaves the receipt page as it came.
+    void quickSecondTaps()
+    {
+        VisitWalk walk(KioskRole::ingate);
+        walk.setQuickRepeats({80, 200, 450});
+        VisitWalk::walkAndCheck(walk, QStringLiteral("container_in_empty"));
+    }
+
     // The receipt goes through the print command to a CUPS queue of the test's own, as at
     // the kiosk; here at the gate that does not own the movement.
     void outPrintsThroughCups()

@@ -40,6 +40,25 @@ private Q_SLOTS:
         VisitWalk walk(role);
         VisitWalk::walkAndCheck(walk, visit);
     }
+
+    // A driver who taps twice at every move on (the tile, the type cards, each forward,
+    // the bobtail's chassis to its review, confirm, the success alert's OK back to the
+    // tiles): the second taps, 80, 200 and 450 ms after the first, act on nothing the next
+    // screen shows, and the visit goes in as walked.
+    void quickSecondTaps_data()
+    {
+        QTest::addColumn<QString>("visit");
+        QTest::newRow("trailer in") << "trailer_in";
+        QTest::newRow("bobtail in") << "bobtail_in";
+    }
+
+    void quickSecondTaps()
+    {
+        QFETCH(QString, visit);
+        VisitWalk walk(KioskRole::ingate);
+        walk.setQuickRepeats({80, 200, 450});
+        VisitWalk::walkAndCheck(walk, visit);
+    }
 };
 
 QTEST_MAIN(TestVehicleWalks)

@@ -1,5 +1,5 @@
-// The page router: the page table, the actions, the returning-from-review mark, and
-// the view keeping a page while its kind stays.
+// The page router: the page table, the actions, the returning-from-review mark, the
+// view keeping a page while its kind stays, and a new page taking no tap at once.
 #include "app_state.h"
 #include "navigation_helper.h"
 #include "screen_rig.h"
@@ -259,6 +259,44 @@ private Q_SLOTS:
             before = page;
             beforeKind = row.kind;
         }
+    }
+
+    // The second tap of a double tap lands on a button of the page that the first one
+    // brought: it does nothing, and a deliberate tap once the page settled does its work.
+    void aNewPageTakesNoTapAtOnce_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("then");
+        QTest::addColumn<qint64>("after");
+        for (qint64 ms : {80, 200, 450}) {
+            QTest::addRow("review's previous, %lld ms", ms) << 1 << 2 << "reviewPrevious" << 1 << ms;
+            QTest::addRow("receipt page's skip, %lld ms", ms) << 2 << 999 << "receiptSkipButton" << 0 << ms;
+        }
+    }
+
+    void aNewPageTakesNoTapAtOnce()
+    {
+        QFETCH(int, from);
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(int, then);
+        QFETCH(qint64, after);
+        AppState *s = AppState::instance();
+        s->updateMovementType("IN-GATE");
+        s->updateEquipmentType("CONTAINER");
+        s->updatePageInfo(from);
+        ScreenRig rig;
+        QVERIFY(rig.loadItem("NavigationHelper { width: 1600; height: 800 }"));
+        s->updatePageInfo(page);
+        QVERIFY(rig.shows(button));
+        const QPointF place = rig.centreOf(button);
+        rig.tapAfter(after, place);
+        QVERIFY(rig.h.waitForFrame());
+        QCOMPARE(s->page(), page);
+        rig.tapAt(place);
+        QTRY_COMPARE(s->page(), then);
     }
 };
 

@@ -23,6 +23,7 @@ const QByteArray kFrame = R"(
             LoadingOverlayHost {
                 width: fit.canvasSize.width
                 height: fit.canvasSize.height
+                bottomInset: fit.canvasInsetBottom
                 Rectangle {
                     anchors.fill: parent
                     color: "white"

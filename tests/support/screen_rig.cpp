@@ -5,6 +5,7 @@
 #include "dialog_host.h"
 #include "loading_overlay.h"
 #include "pin_dialog.h"
+#include "touch_guard.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,20 +64,29 @@ ScreenRig::~ScreenRig()
     DialogHost::instance()->closeAll();
 }
 
+ScreenRigReset::ScreenRigReset()
+{
+    TouchGuard::instance()->setClock(&tapClock);
+}
+
 ScreenRigReset::~ScreenRigReset()
 {
     ScreenRig::resetSingletons();
+    TouchGuard::instance()->setClock(nullptr);
 }
 
 QQuickItem *ScreenRig::loadItem(const QByteArray &qml, QSize size)
 {
     QQuickItem *item = h.loadItem(qml, size);
+    if (item)
+        TouchGuard::instance()->watch(window());
     return item && h.waitForFrame() ? item : nullptr;
 }
 
 bool ScreenRig::loadWindow(QSize size, const QUrl &url)
 {
     QQuickWindow *w = h.loadWindow(url, size);
+    TouchGuard::instance()->watch(w);
     return w && QTest::qWaitForWindowExposed(w) && h.waitForFrame();
 }
 
@@ -110,7 +120,24 @@ bool ScreenRig::tap(const QString &objectName)
 
 void ScreenRig::tapAt(QPointF scenePoint)
 {
+    tapAfter(TouchGuard::settleMs, scenePoint);
+}
+
+void ScreenRig::tapAfter(qint64 ms, QPointF scenePoint)
+{
+    tapClock.advance(ms);
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
+}
+
+void ScreenRig::settleTaps()
+{
+    tapClock.advance(TouchGuard::settleMs);
+}
+
+QPointF ScreenRig::centreOf(const QString &objectName) const
+{
+    QQuickItem *item = find(objectName);
+    return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)) : QPointF();
 }
 
 bool ScreenRig::shows(const QString &objectName, int timeoutMs)

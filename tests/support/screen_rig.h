@@ -2,6 +2,7 @@
 // goes, texts found by name or by content, and the kiosk's shared singletons put back.
 #pragma once
 
+#include "clock.h"
 #include "quick_harness.h"
 
 #include <QPointF>
@@ -9,9 +10,12 @@
 #include <QString>
 
 // Puts the singletons back once the rig's window is gone, so nothing on screen reacts.
+// Holds the clock of the touch guard, which moves only with the rig's taps.
 struct ScreenRigReset
 {
+    ScreenRigReset();
     ~ScreenRigReset();
+    ManualClock tapClock;
 };
 
 class ScreenRig : private ScreenRigReset
@@ -25,6 +29,8 @@ public:
     ScreenRig &operator=(const ScreenRig &) = delete;
 
     QuickHarness h;
+    // The touch guard's clock: it moves by the settle time before every tap of the rig.
+    using ScreenRigReset::tapClock;
 
     // An item from QML text (QtQuick, QtQuick.Controls and Kiosk imported) in a window of
     // size, once a frame is drawn; nullptr when it does not load (see h.errors()).
@@ -38,10 +44,18 @@ public:
     static QQuickItem *below(QQuickItem *under, const QString &objectName);
 
     // Taps the centre of the item as a finger would; false (with a warning) when there is
-    // no such item.
+    // no such item. Every tap of the rig is a deliberate one: it comes once what the last
+    // tap brought on screen has settled (the touch guard's clock moves on by its settle
+    // time first).
     bool tap(QQuickItem *item);
     bool tap(const QString &objectName);
     void tapAt(QPointF scenePoint);
+    // A quick tap: ms after the one before on the touch guard's clock.
+    void tapAfter(qint64 ms, QPointF scenePoint);
+    // Lets what is on screen settle for the touch guard, before a test's own presses.
+    void settleTaps();
+
+    QPointF centreOf(const QString &objectName) const;
 
     // Waits until a visible item of that name exists, then for a drawn frame.
     bool shows(const QString &objectName, int timeoutMs = 3000);

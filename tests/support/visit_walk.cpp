@@ -18,6 +18,7 @@
 #include "receipt_screen.h"
 #include "review_controller.h"
 #include "review_support.h"
+#include "touch_guard.h"
 #include "translations.h"
 #include "typing.h"
 
@@ -176,7 +177,8 @@ VisitWalkPeers::~VisitWalkPeers()
     LoadingOverlay::instance()->setToastDuration(2000);
 }
 
-VisitWalk::VisitWalk(KioskRole role, bool realPrinting) : VisitWalkPeers(role), _role(role)
+VisitWalk::VisitWalk(KioskRole role, bool realPrinting)
+    : VisitWalkPeers(role), _role(role), _shown(TouchGuard::instance(), &TouchGuard::changed)
 {
     if (!realPrinting)
         sink.emplace();
@@ -320,6 +322,7 @@ bool VisitWalk::tapItem(const QString &objectName)
     item = visibleItem(objectName);
     if (!item)
         return fail(QStringLiteral("%1 went before the tap").arg(objectName));
+    _lastTap = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     return tap(item);
 }
 
@@ -383,7 +386,36 @@ bool VisitWalk::tapText(const QString &text)
     scrollIntoView(item);
     if (!h.waitForFrame(stepWaitMs))
         return false;
-    return tap(visibleText(window()->contentItem(), text));
+    item = visibleText(window()->contentItem(), text);
+    if (!item)
+        return fail(QStringLiteral("\"%1\" went before the tap").arg(text));
+    _lastTap = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    return tap(item);
+}
+
+bool VisitWalk::runRepeated(const QString &verb, const std::function<bool()> &action)
+{
+    const qsizetype shownBefore = _shown.count();
+    if (!action())
+        return false;
+    if (_repeats.isEmpty())
+        return true;
+    if (!QTest::qWaitFor([&] { return _shown.count() > shownBefore; }, stepWaitMs))
+        return fail(QStringLiteral("nothing new showed after %1").arg(verb));
+    if (!settle())
+        return fail(QStringLiteral("the kiosk did not settle after %1").arg(verb));
+    const qsizetype shown = _shown.count();
+    const qsizetype sent = movementRequests().size();
+    qint64 at = 0;
+    for (qint64 ms : std::as_const(_repeats)) {
+        tapAfter(ms - at, _lastTap);
+        at = ms;
+        if (!h.waitForFrame(stepWaitMs) || !settle())
+            return fail(QStringLiteral("the kiosk did not settle after a repeat of %1").arg(verb));
+        if (_shown.count() != shown || movementRequests().size() != sent)
+            return fail(QStringLiteral("a second tap %1 ms after %2 acted on the next screen").arg(ms).arg(verb));
+    }
+    return true;
 }
 
 // The actions of a walk:
@@ -409,16 +441,19 @@ bool VisitWalk::run(const QJsonArray &action)
         return settle() || fail(QStringLiteral("the kiosk did not settle"));
     if (!settle())
         return fail(QStringLiteral("the kiosk did not settle"));
-    if (verb == QLatin1String("tile")) {
-        if (!tapItem(QStringLiteral("tile_") + arg))
-            return false;
-        chooserClock.advance(ChooseServiceState::submitDelayMs);
-        return true;
-    }
+    if (verb == QLatin1String("tile"))
+        return runRepeated(verb, [&] {
+            if (!tapItem(QStringLiteral("tile_") + arg))
+                return false;
+            chooserClock.advance(ChooseServiceState::submitDelayMs);
+            return true;
+        });
     if (verb == QLatin1String("card"))
-        return tapText(arg) &&
-               (QTest::qWaitFor([&] { return !visibleText(window()->contentItem(), arg); }, stepWaitMs) ||
-                fail(QStringLiteral("the type step stayed")));
+        return runRepeated(verb, [&] {
+            return tapText(arg) &&
+                   (QTest::qWaitFor([&] { return !visibleText(window()->contentItem(), arg); }, stepWaitMs) ||
+                    fail(QStringLiteral("the type step stayed")));
+        });
     if (verb == QLatin1String("type"))
         return typeInto(arg, action.at(2).toString());
     if (verb == QLatin1String("scan")) {
@@ -443,15 +478,15 @@ bool VisitWalk::run(const QJsonArray &action)
     if (verb == QLatin1String("tapText"))
         return tapText(arg);
     if (verb == QLatin1String("forward"))
-        return tapItem(QStringLiteral("flowForward"));
+        return runRepeated(verb, [&] { return tapItem(QStringLiteral("flowForward")); });
     if (verb == QLatin1String("outcome"))
         return tapItem(QStringLiteral("outcome_") + arg);
     if (verb == QLatin1String("shows"))
         return waitFor(arg, stepWaitMs) || fail(QStringLiteral("%1 did not show").arg(arg));
     if (verb == QLatin1String("alert"))
-        return pressAlert(action);
+        return runRepeated(verb, [&] { return pressAlert(action); });
     if (verb == QLatin1String("confirm"))
-        return confirmReview();
+        return runRepeated(verb, [&] { return confirmReview(); });
     if (verb == QLatin1String("print"))
         return printReceipts();
     return fail(QStringLiteral("unknown action ") + verb);

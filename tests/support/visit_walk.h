@@ -17,7 +17,10 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QSignalSpy>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -117,6 +120,13 @@ public:
 
     KioskRole role() const { return _role; }
 
+    // A driver who taps twice: after every action that moves on (a tile, a type card,
+    // forward, confirm, an alert's button), once the next screen shows, taps the same
+    // place again at each of these times after the first tap (on the touch guard's
+    // clock). The repeats must bring nothing new on screen and send nothing; the walk's
+    // next action is then the deliberate tap.
+    void setQuickRepeats(QList<qint64> msAfterFirst) { _repeats = std::move(msAfterFirst); }
+
 private:
     bool run(const QJsonArray &action);
     bool fail(const QString &why);
@@ -131,6 +141,8 @@ private:
     bool confirmReview();
     bool printReceipts();
     bool tapText(const QString &text);
+    // Runs a moving action, then the quick repeats at the place it tapped.
+    bool runRepeated(const QString &verb, const std::function<bool()> &action);
 
     KioskRole _role;
     QString _name;
@@ -138,4 +150,8 @@ private:
     QJsonObject _answers;
     QString _error;
     int _actionIndex = -1;
+    QList<qint64> _repeats;
+    // Where the last tap of the walk went.
+    QPointF _lastTap;
+    QSignalSpy _shown;
 };

@@ -1,7 +1,9 @@
 // The loading overlay: last show wins, any dismiss hides, toasts expire, the busy layer
 // blocks touches and toasts do not.
+#include "framed_step_rig.h"
 #include "loading_overlay.h"
 #include "quick_harness.h"
+#include "screenshot.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -59,6 +61,36 @@ private Q_SLOTS:
         o->dismiss();
         QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(400, 300));
         QCOMPARE(root->property("taps").toInt(), 2);
+    }
+
+    // A toast raised while the on-screen keyboard is up ends above the keyboard, where the
+    // driver can read it.
+    void toastAboveTheKeyboard()
+    {
+        FramedStepRig rig;
+        QVERIFY2(rig.load({1280, 720}, 2), qPrintable(rig.h.errors()));
+        QVERIFY(rig.show(StepKind::TruckNumber));
+        QVERIFY(rig.tap(ScreenRig::below(rig.find("truckNumberField"), "kioskTextInput")));
+        QTRY_VERIFY(rig.keyboardShown());
+        LoadingOverlay *o = LoadingOverlay::instance();
+        o->setToastDuration(600000);
+        o->showError("Driver license number is already in use.");
+        QVERIFY(rig.shows("toast"));
+        QVERIFY(rig.shows("keyboardPanelLoader"));
+        const auto sceneRect = [&rig](const char *name) {
+            QQuickItem *item = rig.find(name);
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF toast = sceneRect("toast");
+        const QRectF keyboard = sceneRect("keyboardPanelLoader");
+        QVERIFY2(keyboard.height() > 0 && keyboard.bottom() <= 720, qPrintable(QString::number(keyboard.height())));
+        QVERIFY2(toast.bottom() <= keyboard.top() && toast.top() >= 0,
+                 qPrintable(QStringLiteral("toast %1..%2, keyboard from %3")
+                                .arg(toast.top())
+                                .arg(toast.bottom())
+                                .arg(keyboard.top())));
+        rig.screenshot("toast_above_keyboard_1280x720");
+        o->setToastDuration(LoadingOverlay::toastMs);
     }
 };
 

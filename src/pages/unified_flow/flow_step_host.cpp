@@ -3,6 +3,7 @@
 
 #include "after_frame.h"
 #include "log.h"
+#include "touch_guard.h"
 
 #include <QQuickItem>
 
@@ -65,6 +66,9 @@ void FlowStepHost::replace(FlowStep *step, const QUrl &view, std::optional<StepK
         old->deleteLater();
     if (!step)
         return;
+    // A tap meant for the step that went must not land on this one.
+    if (_viewItem)
+        TouchGuard::instance()->shown(_viewItem);
     // start() after the first frame of the new view, or on the next turn without one.
     QPointer<FlowStepHost> self(this);
     AfterFrame::run(_viewItem ? _viewItem->window() : nullptr, step, [self, step] {

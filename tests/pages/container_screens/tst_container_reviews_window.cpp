@@ -150,19 +150,40 @@ private Q_SLOTS:
     }
 
     // While the chain waits for the receipts the overlay covers the whole frame: the top
-    // bar's Reset and the page's buttons take no tap. Then the receipts page follows.
+    // bar's Reset and the page's buttons take no tap. Its status reads on a card with a
+    // turning ring over the page. Then the receipts page follows.
+    void overlayCoversTheTopBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
     void overlayCoversTheTopBar()
     {
+        QFETCH(QSize, size);
         WindowRig rig;
-        QVERIFY2(rig.load("containerIngateThree", {1280, 720}), qPrintable(rig.h.errors()));
+        QVERIFY2(rig.load("containerIngateThree", size), qPrintable(rig.h.errors()));
         QVERIFY(rig.shows("containerIngateReview"));
         QVERIFY(rig.scrollToButtons());
         QVERIFY(rig.tap("reviewConfirm"));
         QVERIFY(QTest::qWaitFor([] { return LoadingOverlay::instance()->status() == AfterAcceptance::preparingText; },
                                 5000));
         QVERIFY(rig.shows("busyLayer"));
+        QVERIFY(rig.shows("busyCard"));
+        QCOMPARE(rig.text("busyStatus"), AfterAcceptance::preparingText);
+        QQuickItem *card = rig.find("busyCard");
+        QQuickItem *spinner = rig.find("busySpinner");
+        QVERIFY(spinner->isVisible() && spinner->property("running").toBool());
+        const QRectF onScreen = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QVERIFY(QRectF(0, 0, size.width(), size.height()).contains(onScreen));
+        for (QQuickItem *part : {spinner, rig.find("busyStatus")})
+            QVERIFY(onScreen.contains(part->mapRectToScene(QRectF(0, 0, part->width(), part->height()))));
         QVERIFY(rig.h.waitForFrame());
-        Screenshot::save(rig.h.grab(), "container_review_preparing_receipts");
+        const QImage shot = rig.h.grab();
+        Screenshot::save(shot, "container_review_preparing_receipts_" + QString::fromLatin1(QTest::currentDataTag()));
+        // The card is white under its text, whatever the page shows behind the veil.
+        QVERIFY(Screenshot::containsColor(shot, onScreen.toRect().adjusted(4, 4, -4, -4), Qt::white, 4));
         QVERIFY(rig.tap("navResetArea"));
         QVERIFY(rig.tap("reviewPrevious"));
         QVERIFY(rig.h.waitForFrame());
