@@ -32,6 +32,9 @@ FocusScope {
     property alias font: input.font
     // An item at the end of the box, such as a clear button.
     property Component trailing: null
+    // What the driver taps next for this field (its lookup button, the next field): the
+    // on-screen keyboard keeps it in view with the field.
+    property Item actionItem: null
     readonly property alias textInput: input
     readonly property bool inError: errorText.length > 0
 
@@ -61,6 +64,7 @@ FocusScope {
         bottomPadding: root.decoration.paddingBottom
         inputMethodHints: root.inputMethodHints | (root.upperCase ? Qt.ImhUppercaseOnly : Qt.ImhNone)
         EnterKey.type: root.inputAction
+        KioskKeyboardControl.actionItem: root.actionItem
         selectByMouse: true
 
         background: Rectangle {
