@@ -211,6 +211,8 @@ void KioskKeyboardControl::attach(QQuickItem *client)
         return;
     disconnectClient();
     _client = client;
+    if (client)
+        _lastField = client;
     connectClient();
     emit clientChanged();
     updateConfig();
@@ -276,11 +278,36 @@ void KioskKeyboardControl::setVisible(bool visible)
 {
     if (visible == _visible)
         return;
+    // The page grows as the keyboard goes (and the frame may give back room it took): what
+    // the driver was working on stays where the finger saw it.
+    const QPointer<QQuickItem> held = visible ? nullptr : _lastField;
+    const double heldY = held ? held->mapToScene(QPointF(0, 0)).y() : 0;
     _visible = visible;
     emit visibleChanged();
     updateHeight();
+    if (held)
+        keepInPlace(held, heldY);
     if (_visible)
         scheduleReveal();
+}
+
+void KioskKeyboardControl::keepInPlace(QQuickItem *item, double sceneY)
+{
+    // The layout follows the keyboard's height at once (anchors and bindings).
+    const double moved = item->mapToScene(QPointF(0, 0)).y() - sceneY;
+    if (std::abs(moved) < 0.5)
+        return;
+    for (QQuickItem *flick = item->parentItem(); flick; flick = flick->parentItem()) {
+        if (!flick->inherits("QQuickFlickable") || flick->height() <= 0)
+            continue;
+        const double scale = flick->mapRectToScene(QRectF(0, 0, 1, flick->height())).height() / flick->height();
+        const double minY = flick->property("originY").toDouble() - flick->property("topMargin").toDouble();
+        const double contentY = flick->property("contentY").toDouble();
+        // The area keeps room at its end for this (ScrollRoom).
+        ScrollRoom::of(flick);
+        flick->setProperty("contentY", std::max(minY, contentY + moved / scale));
+        return;
+    }
 }
 
 void KioskKeyboardControl::updateHeight()

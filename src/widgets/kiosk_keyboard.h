@@ -173,11 +173,15 @@ private:
     void scheduleReveal();
     void revealClient();
     void showForPress();
+    // Scrolls the item's area back so that the item is at sceneY again.
+    static void keepInPlace(QQuickItem *item, double sceneY);
 
     QPointer<QQuickWindow> _window;
     QObject *_windowObject = nullptr; // compared only: the window may be half torn down
     QList<QMetaObject::Connection> _windowConnections;
     QPointer<QQuickItem> _client;
+    // The field last attached: when the keyboard goes down, it stays where it was.
+    QPointer<QQuickItem> _lastField;
     // The field the last press landed on, until the keyboard came up for it.
     QPointer<QQuickItem> _pressedField;
     QList<QMetaObject::Connection> _clientConnections;

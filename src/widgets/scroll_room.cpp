@@ -54,8 +54,10 @@ void ScrollRoom::update()
         return;
     const double originY = number(_flick, "originY");
     const double minY = originY - number(_flick, "topMargin");
-    const double normalMaxY = std::max(minY, originY + number(_flick, "contentHeight") + _base - _flick->height());
-    const double extra = std::max(0.0, number(_flick, "contentY") - normalMaxY);
+    const double end = originY + number(_flick, "contentHeight") + _base; // where the content ends
+    const double contentY = number(_flick, "contentY");
+    // Room only while the view reaches past the end; then exactly up to the view's bottom.
+    const double extra = contentY > std::max(minY, end - _flick->height()) ? contentY + _flick->height() - end : 0;
     if (std::abs(extra - _extra) < 0.01)
         return;
     _extra = extra;
