@@ -288,18 +288,45 @@ private Q_SLOTS:
         QVERIFY(k.control->isVisible());
     }
 
-    // The action key does what Enter does in the field.
+    // The action key does what Enter does in the field; "Done" on a field that stays where
+    // it is puts the keyboard away, the field keeping its focus and its text.
+    void actionKeyPerformsTheFieldsAction_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("staysUp");
+        QTest::addColumn<int>("accepted");
+        QTest::newRow("Next moves on") << R"(TextField { EnterKey.type: Qt.EnterKeyNext
+                                                     onAccepted: parent.children[1].forceActiveFocus() })"
+                                       << "Next"
+                                       << "other" << true << 0;
+        QTest::newRow("Done submits and goes down") << R"(TextField { text: "AB"; property int n: 0; onAccepted: n++ })"
+                                                    << "Done"
+                                                    << "field" << false << 1;
+        QTest::newRow("Go submits and stays") << R"(TextField { text: "AB"; EnterKey.type: Qt.EnterKeyGo
+                                                              property int n: 0; onAccepted: n++ })"
+                                              << "Go"
+                                              << "field" << true << 1;
+    }
     void actionKeyPerformsTheFieldsAction()
     {
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QFETCH(QString, focused);
+        QFETCH(bool, staysUp);
+        QFETCH(int, accepted);
         Kiosk k;
-        QVERIFY2(k.load(R"(TextField { EnterKey.type: Qt.EnterKeyNext
-                                       onAccepted: parent.children[1].forceActiveFocus() })"),
-                 qPrintable(k.h.errors()));
+        QVERIFY2(k.load(field), qPrintable(k.h.errors()));
         k.pressOn(k.field());
-        QCOMPARE(k.face("action"), "Next");
+        QCOMPARE(k.face("action"), label);
+        const QString text = k.text();
         QVERIFY(k.tap("action"));
-        QVERIFY(k.item("other")->hasActiveFocus());
-        QCOMPARE(k.control->client(), k.item("other"));
+        QVERIFY(k.item(focused)->hasActiveFocus());
+        QCOMPARE(k.control->client(), k.item(focused));
+        QCOMPARE(k.control->isVisible(), staysUp);
+        QCOMPARE(k.field()->property("n").toInt(), accepted);
+        QCOMPARE(k.text(), text);
     }
 
     // A hardware key that types a character hides the keyboard and still reaches the field.

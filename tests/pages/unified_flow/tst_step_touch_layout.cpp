@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
 #include <functional>
 
 namespace {
@@ -161,6 +162,9 @@ StepCase caseFor(const QString &name)
     if (name == "plate lookup")
         return {StepKind::StraightTruckPlateLookup, 3,
                 [](Rig &r) { r.visit.updateEquipmentType(EquipmentType::straightTruck); }};
+    if (name == "passenger out")
+        return {StepKind::PassengerVehiclePlateLookup, 2,
+                [](Rig &r) { r.visit.updateVehicleType(VehicleType::passengerVehicle); }};
     if (name == "yard move")
         return {StepKind::YardMoveDetails, 2, [](Rig &r) {
                     r.visit.updateEquipmentType(EquipmentType::container);
@@ -205,74 +209,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("action");
-        QTest::newRow("driver lookup: manual entry") << "lookup"
-                                                     << "manualField"
-                                                     << "getDriverDetails";
-        QTest::newRow("truck number") << "truck"
-                                      << "truckNumberField"
-                                      << "flowForward";
-        QTest::newRow("driver details: lookup") << "driver details"
-                                                << "driverLookupField"
-                                                << "driverLookupButton";
-        QTest::newRow("passenger: plate, then licence") << "passenger"
-                                                        << "licensePlateField"
-                                                        << "driverLicenseField";
-        QTest::newRow("passenger: last name") << "passenger"
-                                              << "lastNameField"
-                                              << "flowForward";
-        QTest::newRow("driver form: last name, then licence") << "form"
-                                                              << "lastNameField"
-                                                              << "driverLicenseField";
-        QTest::newRow("driver form: phone, then port pass") << "form"
-                                                            << "phoneNumberField"
-                                                            << "portPassField";
-        QTest::newRow("chassis: second field") << "chassis"
-                                               << "chassisField_1"
-                                               << "flowForward";
-        QTest::newRow("bobtail chassis") << "bobtail"
-                                         << "chassisField_0"
-                                         << "flowForward";
-        QTest::newRow("container in-gate: second number") << "container in"
-                                                          << "containerNumber_1"
-                                                          << "validate_1";
-        QTest::newRow("container in-gate: line") << "container in"
-                                                 << "containerLine_1"
-                                                 << "containerSize_1";
-        QTest::newRow("container in-gate: tare of the second card") << "container in"
-                                                                    << "containerTare_1"
-                                                                    << "flowForward";
-        QTest::newRow("container out-gate: number") << "container out"
-                                                    << "containerNumber_0"
-                                                    << "validate_0";
-        QTest::newRow("trailer in-gate: number") << "trailer in"
-                                                 << "trailer-number-field-0"
-                                                 << "validate_0";
-        QTest::newRow("trailer out-gate: plate") << "trailer out"
-                                                 << "license-plate-field-0"
-                                                 << "validate_0";
-        QTest::newRow("straight truck: plate, then customer") << "straight truck"
-                                                              << "licensePlateField"
-                                                              << "customerField";
-        QTest::newRow("straight truck: reference") << "straight truck"
-                                                   << "referenceField"
-                                                   << "flowForward";
-        QTest::newRow("plate lookup") << "plate lookup"
-                                      << "plateField"
-                                      << "flowForward";
-        QTest::newRow("yard move: truck, then location") << "yard move"
-                                                         << "truckNumber"
-                                                         << "toLocation";
-        QTest::newRow("yard move: container number") << "yard move"
-                                                     << "containerNumber_0"
-                                                     << "validate_0";
+        QTest::addColumn<QSize>("size");
+        // {row, step, field, action}
+        const QList<std::array<const char *, 4>> rows = {
+            {"driver lookup: manual entry", "lookup", "manualField", "getDriverDetails"},
+            {"truck number", "truck", "truckNumberField", "flowForward"},
+            {"driver details: lookup", "driver details", "driverLookupField", "driverLookupButton"},
+            {"passenger: plate, then licence", "passenger", "licensePlateField", "driverLicenseField"},
+            {"passenger: last name", "passenger", "lastNameField", "flowForward"},
+            {"driver form: last name, then licence", "form", "lastNameField", "driverLicenseField"},
+            {"driver form: phone, then port pass", "form", "phoneNumberField", "portPassField"},
+            {"chassis: second field", "chassis", "chassisField_1", "flowForward"},
+            {"bobtail chassis", "bobtail", "chassisField_0", "flowForward"},
+            {"container in-gate: second number", "container in", "containerNumber_1", "validate_1"},
+            {"container in-gate: line", "container in", "containerLine_1", "containerSize_1"},
+            {"container in-gate: tare of the second card", "container in", "containerTare_1", "flowForward"},
+            {"container out-gate: number", "container out", "containerNumber_0", "validate_0"},
+            {"trailer in-gate: number", "trailer in", "trailer-number-field-0", "validate_0"},
+            {"trailer out-gate: plate", "trailer out", "license-plate-field-0", "validate_0"},
+            {"straight truck: plate, then customer", "straight truck", "licensePlateField", "customerField"},
+            {"straight truck: reference", "straight truck", "referenceField", "flowForward"},
+            {"plate lookup", "plate lookup", "plateField", "flowForward"},
+            {"passenger out-gate: plate lookup", "passenger out", "plateField", "flowForward"},
+            {"yard move: truck, then location", "yard move", "truckNumber", "toLocation"},
+            {"yard move: container number", "yard move", "containerNumber_0", "validate_0"},
+        };
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)})
+            for (const auto &[row, step, field, action] : rows)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3").arg(row).arg(size.width()).arg(size.height())))
+                    << QString(step) << QString(field) << QString(action) << size;
     }
     void fieldAndActionAboveTheKeyboard()
     {
         QFETCH(QString, step);
         QFETCH(QString, field);
         QFETCH(QString, action);
+        QFETCH(QSize, size);
         Rig rig;
-        QVERIFY2(showCase(rig, step, {1280, 720}), qPrintable(rig.h.errors()));
+        QVERIFY2(showCase(rig, step, size), qPrintable(rig.h.errors()));
         QVERIFY(rig.shows(field));
         QQuickItem *box = rig.find(field);
         QVERIFY(rig.tapInView(Rig::inputOf(box)));
