@@ -32,6 +32,14 @@ void KioskKeyboardHints::setActionItem(QQuickItem *item)
     emit actionItemChanged();
 }
 
+void KioskKeyboardHints::setShowOnFocus(bool on)
+{
+    if (on == _showOnFocus)
+        return;
+    _showOnFocus = on;
+    emit showOnFocusChanged();
+}
+
 KioskKeyboardControl::Setup KioskKeyboardControl::setupFor(const KioskInputConfig &config)
 {
     Setup s;
@@ -330,8 +338,16 @@ void KioskKeyboardControl::onActiveFocusItemChanged()
         // Moving from one field to the next keeps the panel up; focus alone never brings
         // it up, only a press on the field does (after the press is delivered).
         attach(item);
-        if (item == _pressedField)
+        const auto *hints =
+            qobject_cast<KioskKeyboardHints *>(qmlAttachedPropertiesObject<KioskKeyboardControl>(item, false));
+        if (item == _pressedField) {
             QTimer::singleShot(0, this, &KioskKeyboardControl::showForPress);
+        } else if (hints && hints->showOnFocus()) {
+            QTimer::singleShot(0, this, [this, field = QPointer<QQuickItem>(item)] {
+                if (field && field == _client)
+                    show();
+            });
+        }
     } else if (_client) {
         detach(_client);
     }

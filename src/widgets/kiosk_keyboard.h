@@ -25,12 +25,15 @@ class QKeyEvent;
 // obscured yet wants its digit pad.
 // KioskKeyboardControl.actionItem names what the driver taps next for the field (its
 // lookup button, the next field): it is brought above the keyboard together with the field.
+// KioskKeyboardControl.showOnFocus: true brings the keyboard up as soon as the field takes the
+// focus, for a dialog that exists only to be typed into (the PIN); other fields wait for a press.
 class KioskKeyboardHints : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(bool noKeyboard READ noKeyboard WRITE setNoKeyboard NOTIFY noKeyboardChanged)
     Q_PROPERTY(QQuickItem *actionItem READ actionItem WRITE setActionItem NOTIFY actionItemChanged)
+    Q_PROPERTY(bool showOnFocus READ showOnFocus WRITE setShowOnFocus NOTIFY showOnFocusChanged)
 
 public:
     explicit KioskKeyboardHints(QObject *parent) : QObject(parent) {}
@@ -38,13 +41,17 @@ public:
     void setNoKeyboard(bool on);
     QQuickItem *actionItem() const { return _actionItem; }
     void setActionItem(QQuickItem *item);
+    bool showOnFocus() const { return _showOnFocus; }
+    void setShowOnFocus(bool on);
 
 Q_SIGNALS:
     void noKeyboardChanged();
     void actionItemChanged();
+    void showOnFocusChanged();
 
 private:
     bool _noKeyboard = false;
+    bool _showOnFocus = false;
     QPointer<QQuickItem> _actionItem;
 };
 

@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtQml/qqml.h>
 #include <cmath>
 
 namespace {
@@ -238,6 +239,15 @@ private Q_SLOTS:
         delete k.field();
         QVERIFY(!k.control->isVisible());
         QCOMPARE(k.control->client(), nullptr);
+
+        // A field marked to show on focus (the PIN) brings it up as it takes the focus.
+        QQuickItem *other = k.item("other");
+        other->setProperty("readOnly", false);
+        qobject_cast<KioskKeyboardHints *>(qmlAttachedPropertiesObject<KioskKeyboardControl>(other, true))
+            ->setShowOnFocus(true);
+        other->forceActiveFocus();
+        QTRY_VERIFY(k.control->isVisible());
+        QCOMPARE(k.control->client(), other);
     }
 
     // On-screen keys reach a real field as typed, so its own rules apply, and never take
