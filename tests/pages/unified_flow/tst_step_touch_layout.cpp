@@ -409,6 +409,10 @@ private Q_SLOTS:
                                                            << "containerTare_1"
                                                            << "hide"
                                                            << "containerTare_1";
+        QTest::newRow("second container's Validate takes the focus") << "container in"
+                                                                     << "containerNumber_1"
+                                                                     << "tap"
+                                                                     << "validate_1";
         QTest::newRow("shipping line, clear cross") << "container in"
                                                     << "containerLine_1"
                                                     << "clear"
@@ -433,6 +437,11 @@ private Q_SLOTS:
 
         if (how == "hide") {
             QVERIFY(rig.tap(rig.find("key_hide")));
+        } else if (how == "tap") {
+            // The press takes the focus from the field; the release must find the button there.
+            QSignalSpy clicked(item, SIGNAL(clicked()));
+            QVERIFY(rig.tap(item));
+            QCOMPARE(clicked.count(), 1);
         } else {
             // A line chosen from the list, then the cross that empties it.
             QVERIFY(rig.shows("pickRow_0"));
