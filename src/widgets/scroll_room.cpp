@@ -43,8 +43,9 @@ void ScrollRoom::onBottomMarginChanged()
 {
     if (_writing || !_flick)
         return;
-    // The page set a margin of its own: that is the base from now on.
-    _base = number(_flick, "bottomMargin") - _extra;
+    // The page set a margin of its own in place of ours: that is the base from now on.
+    _base = number(_flick, "bottomMargin");
+    _extra = 0;
     update();
 }
 
