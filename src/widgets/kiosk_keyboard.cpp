@@ -497,10 +497,12 @@ bool KioskKeyboardControl::eventFilter(QObject *watched, QEvent *event)
 
 void KioskKeyboardControl::showForPress()
 {
-    if (!_pressedField || _pressedField != _client)
-        return;
+    // Once the press is delivered it has done its part: a field that did not take the focus
+    // with it gets no keyboard from a later focus in code.
+    const bool onClient = _pressedField && _pressedField == _client;
     _pressedField = nullptr;
-    show();
+    if (onClient)
+        show();
 }
 
 void KioskKeyboardControl::scheduleReveal()
