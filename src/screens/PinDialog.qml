@@ -74,6 +74,8 @@ DialogLayer {
             objectName: "pinField"
             Layout.fillWidth: true
             focus: true
+            // The dialog is there to type the PIN: its digit pad comes up with it.
+            showsKeyboardOnFocus: true
             hint: "• • • • •"
             errorText: pinState.errorText
             maximumLength: 5

@@ -20,9 +20,11 @@ Item {
             anchors.fill: parent
             z: index
 
-            // A layer is modal: touches never fall through to what lies below.
+            // A layer is modal: touches never fall through to what lies below, unless its
+            // content lets a press beside it go on (a pick list, which closes on it).
             MouseArea {
                 anchors.fill: parent
+                enabled: !(loader.item && loader.item.passesPressesBeside === true)
                 hoverEnabled: true
                 onWheel: wheel => wheel.accepted = true
             }

@@ -32,6 +32,11 @@ FocusScope {
     property alias font: input.font
     // An item at the end of the box, such as a clear button.
     property Component trailing: null
+    // What the driver taps next for this field (its lookup button, the next field): the
+    // on-screen keyboard keeps it in view with the field.
+    property Item actionItem: null
+    // The keyboard comes up when the field takes the focus, not only for a press on it.
+    property bool showsKeyboardOnFocus: false
     readonly property alias textInput: input
     readonly property bool inError: errorText.length > 0
 
@@ -61,6 +66,8 @@ FocusScope {
         bottomPadding: root.decoration.paddingBottom
         inputMethodHints: root.inputMethodHints | (root.upperCase ? Qt.ImhUppercaseOnly : Qt.ImhNone)
         EnterKey.type: root.inputAction
+        KioskKeyboardControl.actionItem: root.actionItem
+        KioskKeyboardControl.showOnFocus: root.showsKeyboardOnFocus
         selectByMouse: true
 
         background: Rectangle {

@@ -1,5 +1,6 @@
 // A list of choices in the pick-list layer, under the item it belongs to (above it when
-// there is no room below), following that item when it moves. A tap beside it dismisses it.
+// there is no room below), following that item when it moves. A tap beside it dismisses it
+// and goes on to what lies there, so Continue continues in one tap.
 import QtQuick
 import QtQuick.Controls
 import Kiosk
@@ -23,6 +24,9 @@ Item {
 
     signal picked(int row)
     signal dismissed()
+
+    // Read by the dialog layer: a press beside the list is not held back by the layer.
+    readonly property bool passesPressesBeside: true
 
     readonly property real anchorX: placement.x
     readonly property real anchorTop: placement.y
@@ -58,7 +62,10 @@ Item {
     MouseArea {
         objectName: "pickListBarrier"
         anchors.fill: parent
-        onPressed: pick.dismissed()
+        onPressed: mouse => {
+            pick.dismissed()
+            mouse.accepted = false
+        }
     }
 
     Rectangle {

@@ -19,6 +19,7 @@ FocusScope {
     property alias inputMethodHints: field.inputMethodHints
     property alias inputAction: field.inputAction
     property alias errorText: field.errorText
+    property alias actionItem: field.actionItem
     readonly property alias field: field
     readonly property alias state: dropdown
     readonly property bool listOpen: listSlot.isOpen

@@ -3,6 +3,7 @@
 
 #include "after_frame.h"
 #include "key_hub.h"
+#include "scroll_room.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QtQml/qqml.h>
 #include <algorithm>
+#include <cmath>
 
 void KioskKeyboardHints::setNoKeyboard(bool on)
 {
@@ -20,6 +22,22 @@ void KioskKeyboardHints::setNoKeyboard(bool on)
         return;
     _noKeyboard = on;
     emit noKeyboardChanged();
+}
+
+void KioskKeyboardHints::setActionItem(QQuickItem *item)
+{
+    if (item == _actionItem)
+        return;
+    _actionItem = item;
+    emit actionItemChanged();
+}
+
+void KioskKeyboardHints::setShowOnFocus(bool on)
+{
+    if (on == _showOnFocus)
+        return;
+    _showOnFocus = on;
+    emit showOnFocusChanged();
 }
 
 KioskKeyboardControl::Setup KioskKeyboardControl::setupFor(const KioskInputConfig &config)
@@ -59,6 +77,57 @@ bool KioskKeyboardControl::isTextField(QQuickItem *item)
     // A read-only field drops the flag, so it counts as no field.
     return item && (item->flags() & QQuickItem::ItemAcceptsInputMethod) &&
            item->inputMethodQuery(Qt::ImEnabled).toBool();
+}
+
+QQuickItem *KioskKeyboardControl::pressTargetAt(QQuickItem *item, QPointF scenePoint)
+{
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return nullptr;
+    const QPointF local = item->mapFromScene(scenePoint);
+    if (item->clip() && !item->contains(local))
+        return nullptr;
+    // Front to back: the last of equal z is drawn on top.
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (QQuickItem *hit = pressTargetAt(*it, scenePoint))
+            return hit;
+    }
+    // A Text takes presses only for its links and passes every other press on.
+    const bool takesPresses =
+        (item->acceptedMouseButtons() != Qt::NoButton || item->acceptTouchEvents()) && !item->inherits("QQuickText");
+    return takesPresses && item->contains(local) ? item : nullptr;
+}
+
+QQuickItem *KioskKeyboardControl::actionItemOf(QQuickItem *field)
+{
+    const auto *hints =
+        qobject_cast<KioskKeyboardHints *>(qmlAttachedPropertiesObject<KioskKeyboardControl>(field, false));
+    if (QQuickItem *action = hints ? hints->actionItem() : nullptr)
+        return action->isVisible() ? action : nullptr;
+    // Without one, the field that comes next in a form, when it follows beside or below.
+    QQuickItem *next = field->nextItemInFocusChain(true);
+    if (!next || next == field || !isTextField(next) || configOf(next).noKeyboard)
+        return nullptr;
+    const double fieldTop = field->mapToScene(QPointF(0, 0)).y();
+    return next->mapToScene(QPointF(0, 0)).y() >= fieldTop - 1 ? next : nullptr;
+}
+
+double KioskKeyboardControl::revealDelta(QRectF field, QRectF action, QRectF view, double limit, double scale)
+{
+    const double top = view.top() + revealMargin;
+    const double bottom = std::min(view.bottom(), limit) - revealMargin;
+    const QRectF wanted = action.isNull() ? field : field.united(action);
+    double delta = 0; // in scene pixels
+    if (wanted.bottom() > bottom)
+        delta = wanted.bottom() - bottom;
+    if (wanted.top() - delta < top)
+        delta = wanted.top() - top;
+    // Never past the field's own top: with too little room, the field wins over its action.
+    if (field.top() - delta < top)
+        delta = field.top() - top;
+    return scale > 0 ? delta / scale : 0;
 }
 
 KioskInputConfig KioskKeyboardControl::configOf(QQuickItem *field)
@@ -150,9 +219,14 @@ void KioskKeyboardControl::attach(QQuickItem *client)
         return;
     disconnectClient();
     _client = client;
+    if (client)
+        _lastField = client;
     connectClient();
     emit clientChanged();
     updateConfig();
+    // When the keyboard goes down the page grows: what scrolls the field keeps it in place.
+    for (QQuickItem *up = client ? client->parentItem() : nullptr; up; up = up->parentItem())
+        ScrollRoom::of(up);
     if (_visible)
         scheduleReveal();
 }
@@ -212,11 +286,36 @@ void KioskKeyboardControl::setVisible(bool visible)
 {
     if (visible == _visible)
         return;
+    // The page grows as the keyboard goes (and the frame may give back room it took): what
+    // the driver was working on stays where the finger saw it.
+    const QPointer<QQuickItem> held = visible ? nullptr : _lastField;
+    const double heldY = held ? held->mapToScene(QPointF(0, 0)).y() : 0;
     _visible = visible;
     emit visibleChanged();
     updateHeight();
+    if (held)
+        keepInPlace(held, heldY);
     if (_visible)
         scheduleReveal();
+}
+
+void KioskKeyboardControl::keepInPlace(QQuickItem *item, double sceneY)
+{
+    // The layout follows the keyboard's height at once (anchors and bindings).
+    const double moved = item->mapToScene(QPointF(0, 0)).y() - sceneY;
+    if (std::abs(moved) < 0.5)
+        return;
+    for (QQuickItem *flick = item->parentItem(); flick; flick = flick->parentItem()) {
+        if (!flick->inherits("QQuickFlickable") || flick->height() <= 0)
+            continue;
+        const double scale = flick->mapRectToScene(QRectF(0, 0, 1, flick->height())).height() / flick->height();
+        const double minY = flick->property("originY").toDouble() - flick->property("topMargin").toDouble();
+        const double contentY = flick->property("contentY").toDouble();
+        // The area keeps room at its end for this (ScrollRoom).
+        ScrollRoom::of(flick);
+        flick->setProperty("contentY", std::max(minY, contentY + moved / scale));
+        return;
+    }
 }
 
 void KioskKeyboardControl::updateHeight()
@@ -236,9 +335,19 @@ void KioskKeyboardControl::onActiveFocusItemChanged()
     if (item == _client)
         return;
     if (isTextField(item)) {
-        // Moving from one field to the next keeps the panel up.
+        // Moving from one field to the next keeps the panel up; focus alone never brings
+        // it up, only a press on the field does (after the press is delivered).
         attach(item);
-        show();
+        const auto *hints =
+            qobject_cast<KioskKeyboardHints *>(qmlAttachedPropertiesObject<KioskKeyboardControl>(item, false));
+        if (item == _pressedField) {
+            QTimer::singleShot(0, this, &KioskKeyboardControl::showForPress);
+        } else if (hints && hints->showOnFocus()) {
+            QTimer::singleShot(0, this, [this, field = QPointer<QQuickItem>(item)] {
+                if (field && field == _client)
+                    show();
+            });
+        }
     } else if (_client) {
         detach(_client);
     }
@@ -303,7 +412,12 @@ void KioskKeyboardControl::submit()
 {
     if (!_client)
         return;
+    const QPointer<QQuickItem> field = _client;
+    const bool done = _actionLabel == QLatin1String("Done");
     sendKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    // "Done" on a field that stays where it is: the driver has finished typing.
+    if (done && field && field == _client)
+        hide();
 }
 
 void KioskKeyboardControl::typeEdit(const KioskEdit &edit)
@@ -365,19 +479,30 @@ void KioskKeyboardControl::onHardwareKey(QKeyEvent *event)
 
 bool KioskKeyboardControl::eventFilter(QObject *watched, QEvent *event)
 {
-    // A touch on the focused field brings the keyboard back after it was hidden. Shown
-    // after the touch is delivered: shown now, the panel could appear under the finger.
+    // A press on a field brings the keyboard up, once the press is delivered: shown now, the
+    // panel could appear under the finger, and the field takes the focus on the press.
     // (The event type comes first: a window being torn down still sends events here.)
-    if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::TouchBegin) || !_client || _visible ||
-        watched != _windowObject)
+    if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::TouchBegin) ||
+        watched != _windowObject || !_window)
         return false;
     const auto *pointer = static_cast<QPointerEvent *>(event);
-    if (!pointer->points().isEmpty()) {
-        const QPointF at = _client->mapFromScene(pointer->points().first().scenePosition());
-        if (_client->contains(at))
-            QTimer::singleShot(0, this, &KioskKeyboardControl::show);
-    }
+    if (pointer->points().isEmpty())
+        return false;
+    QQuickItem *target = pressTargetAt(_window->contentItem(), pointer->points().first().scenePosition());
+    _pressedField = isTextField(target) ? target : nullptr;
+    if (_pressedField)
+        QTimer::singleShot(0, this, &KioskKeyboardControl::showForPress);
     return false;
+}
+
+void KioskKeyboardControl::showForPress()
+{
+    // Once the press is delivered it has done its part: a field that did not take the focus
+    // with it gets no keyboard from a later focus in code.
+    const bool onClient = _pressedField && _pressedField == _client;
+    _pressedField = nullptr;
+    if (onClient)
+        show();
 }
 
 void KioskKeyboardControl::scheduleReveal()
@@ -390,29 +515,27 @@ void KioskKeyboardControl::revealClient()
     if (!_visible || !_client || !_window)
         return;
     QQuickItem *field = _client;
+    QQuickItem *action = actionItemOf(field);
     const double keyboardTop = _window->height() - _keyboardHeight;
-    // From the nearest Flickable outwards, until the field is in view.
+    auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    // From the nearest Flickable outwards, until the field and its action are in view.
     for (QQuickItem *flick = field->parentItem(); flick; flick = flick->parentItem()) {
         if (!flick->inherits("QQuickFlickable") || flick->height() <= 0)
             continue;
-        const QRectF f = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
-        const QRectF view = flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
-        const double top = view.top() + revealMargin;
-        const double bottom = std::min(view.bottom(), keyboardTop) - revealMargin;
-        double delta = 0; // in window pixels; positive scrolls the content up
-        if (f.bottom() > bottom)
-            delta = f.bottom() - bottom;
-        if (f.top() - delta < top)
-            delta = f.top() - top; // a field taller than the space shows its top
-        if (std::abs(delta) < 0.5)
-            return;
+        const QRectF view = sceneRect(flick);
         const double scale = view.height() / flick->height();
+        // An action outside this flickable (a bar below it) is not its to scroll.
+        const bool actionInside = action && flick->isAncestorOf(action);
+        const double delta =
+            revealDelta(sceneRect(field), actionInside ? sceneRect(action) : QRectF(), view, keyboardTop, scale);
+        if (std::abs(delta * scale) < 0.5)
+            continue;
         const double originY = flick->property("originY").toDouble();
         const double minY = originY - flick->property("topMargin").toDouble();
         const double maxY = std::max(minY, originY + flick->property("contentHeight").toDouble() +
                                                flick->property("bottomMargin").toDouble() - flick->height());
         const double contentY = flick->property("contentY").toDouble();
-        const double target = std::clamp(contentY + delta / scale, minY, maxY);
+        const double target = std::clamp(contentY + delta, minY, maxY);
         if (target != contentY)
             flick->setProperty("contentY", target);
     }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <qqmlintegration.h>
@@ -22,22 +23,36 @@ class QKeyEvent;
 // on-screen keyboard (a hidden field that catches a card reader's keystrokes). A separate
 // hint because none of Qt's fits: ImhHiddenText marks an obscured field, and a PIN field is
 // obscured yet wants its digit pad.
+// KioskKeyboardControl.actionItem names what the driver taps next for the field (its
+// lookup button, the next field): it is brought above the keyboard together with the field.
+// KioskKeyboardControl.showOnFocus: true brings the keyboard up as soon as the field takes the
+// focus, for a dialog that exists only to be typed into (the PIN); other fields wait for a press.
 class KioskKeyboardHints : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(bool noKeyboard READ noKeyboard WRITE setNoKeyboard NOTIFY noKeyboardChanged)
+    Q_PROPERTY(QQuickItem *actionItem READ actionItem WRITE setActionItem NOTIFY actionItemChanged)
+    Q_PROPERTY(bool showOnFocus READ showOnFocus WRITE setShowOnFocus NOTIFY showOnFocusChanged)
 
 public:
     explicit KioskKeyboardHints(QObject *parent) : QObject(parent) {}
     bool noKeyboard() const { return _noKeyboard; }
     void setNoKeyboard(bool on);
+    QQuickItem *actionItem() const { return _actionItem; }
+    void setActionItem(QQuickItem *item);
+    bool showOnFocus() const { return _showOnFocus; }
+    void setShowOnFocus(bool on);
 
 Q_SIGNALS:
     void noKeyboardChanged();
+    void actionItemChanged();
+    void showOnFocusChanged();
 
 private:
     bool _noKeyboard = false;
+    bool _showOnFocus = false;
+    QPointer<QQuickItem> _actionItem;
 };
 
 // What a field tells about the input it wants.
@@ -85,6 +100,16 @@ public:
     static KioskInputConfig configOf(QQuickItem *field);
     // An item that takes text input (TextInput, TextField, TextEdit, TextArea).
     static bool isTextField(QQuickItem *item);
+    // The item a press at the scene point goes to first: the topmost visible, enabled item
+    // under it that takes presses; nullptr when none does.
+    static QQuickItem *pressTargetAt(QQuickItem *root, QPointF scenePoint);
+    // The field's action item (see KioskKeyboardHints); without one, the next field of the
+    // focus chain when it lies beside or below; nullptr for none.
+    static QQuickItem *actionItemOf(QQuickItem *field);
+    // How far (in the flickable's own pixels, positive: content up) the flickable must
+    // scroll so that the field, and below or beside it its action, lie within the view and
+    // above the limit, all given in scene pixels. A field taller than the room shows its top.
+    static double revealDelta(QRectF field, QRectF action, QRectF view, double limit, double scale);
     // The keyboard's height for a window size.
     static double heightFor(QSizeF window);
 
@@ -109,7 +134,8 @@ public:
     KioskEditingValue value() const;
 
     // A field starts editing (it got the focus) / stops editing. Detaching a field that is
-    // not the attached one changes nothing.
+    // not the attached one changes nothing. The keyboard comes up for a field only when the
+    // driver presses on it, never for focus given in code (a dialog or a list closing).
     Q_INVOKABLE void attach(QQuickItem *client);
     Q_INVOKABLE void detach(QQuickItem *client);
     // The attached field changed its hints: configure from them again.
@@ -153,11 +179,18 @@ private:
     void sendKey(int key, Qt::KeyboardModifiers modifiers, const QString &text);
     void scheduleReveal();
     void revealClient();
+    void showForPress();
+    // Scrolls the item's area back so that the item is at sceneY again.
+    static void keepInPlace(QQuickItem *item, double sceneY);
 
     QPointer<QQuickWindow> _window;
     QObject *_windowObject = nullptr; // compared only: the window may be half torn down
     QList<QMetaObject::Connection> _windowConnections;
     QPointer<QQuickItem> _client;
+    // The field last attached: when the keyboard goes down, it stays where it was.
+    QPointer<QQuickItem> _lastField;
+    // The field the last press landed on, until the keyboard came up for it.
+    QPointer<QQuickItem> _pressedField;
     QList<QMetaObject::Connection> _clientConnections;
     bool _visible = false;
     KioskKeyboardLayout _layout = Letters;

@@ -37,7 +37,8 @@ const QByteArray kFrame = R"(
                         FlowStepIndicator {
                             id: indicator
                             width: parent.width
-                            visible: keyboardHost.indicatorStep >= 0
+                            visible: keyboardHost.indicatorStep >= 0 && !folded
+                            frameHeight: parent.height
                             height: visible ? implicitHeight : 0
                             step: Math.max(0, keyboardHost.indicatorStep)
                         }

@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QRegularExpression>
 #include <QTest>
+#include <QtQml/qqml.h>
 #include <cmath>
 
 namespace {
@@ -75,6 +76,13 @@ public:
         pressedAt = centre(k);
         QTest::mousePress(h.window(), Qt::LeftButton, {}, pressedAt);
         return true;
+    }
+    // A finger on the item, as the driver brings the keyboard up: it comes once the press
+    // is delivered.
+    void pressOn(QQuickItem *i)
+    {
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre(i));
+        QCoreApplication::processEvents();
     }
     // The key may be gone by now (the hide key).
     void release() { QTest::mouseRelease(h.window(), Qt::LeftButton, {}, pressedAt); }
@@ -164,7 +172,7 @@ private Q_SLOTS:
         Kiosk k;
         QVERIFY2(k.load(field), qPrintable(k.h.errors()));
         QVERIFY(!k.control->isVisible());
-        k.field()->forceActiveFocus();
+        k.pressOn(k.field());
         QCOMPARE(k.control->isVisible(), shows);
         QCOMPARE(bool(k.panel()), shows);
         QCOMPARE(k.root->property("keyboardHeight").toDouble(), shows ? 288.0 : 0.0);
@@ -183,7 +191,8 @@ private Q_SLOTS:
         QCOMPARE(p, QRectF(0, 720 - 288, 1280, 288));
     }
 
-    // The keyboard follows the focus and the attached field's hints.
+    // The keyboard follows the focus and the attached field's hints; it comes up only for a
+    // press on a field, never for focus given in code.
     void followsTheFocus()
     {
         Kiosk k;
@@ -191,9 +200,13 @@ private Q_SLOTS:
         k.control->show(); // no field attached yet
         QVERIFY(!k.control->isVisible());
 
+        // Focus alone attaches the field and leaves the keyboard down.
         k.field()->forceActiveFocus();
-        QVERIFY(k.control->isVisible());
         QCOMPARE(k.control->client(), k.field());
+        QCoreApplication::processEvents();
+        QVERIFY(!k.control->isVisible());
+        k.pressOn(k.field());
+        QVERIFY(k.control->isVisible());
         k.control->detach(k.item("other")); // not the attached one
         QVERIFY(k.control->isVisible());
 
@@ -210,18 +223,31 @@ private Q_SLOTS:
         k.item("other")->setProperty("readOnly", true);
         QVERIFY(!k.control->isVisible());
 
+        // Focus given back in code (a dialog or a list closing) does not bring it up again.
         k.field()->forceActiveFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(!k.control->isVisible());
+        k.pressOn(k.field());
         QVERIFY(k.control->isVisible());
         k.item("plain")->forceActiveFocus(); // no text item: the field is detached
         QVERIFY(!k.control->isVisible());
         QCOMPARE(k.control->client(), nullptr);
 
         // A field that goes away while edited takes the keyboard with it.
-        k.field()->forceActiveFocus();
+        k.pressOn(k.field());
         QVERIFY(k.control->isVisible());
         delete k.field();
         QVERIFY(!k.control->isVisible());
         QCOMPARE(k.control->client(), nullptr);
+
+        // A field marked to show on focus (the PIN) brings it up as it takes the focus.
+        QQuickItem *other = k.item("other");
+        other->setProperty("readOnly", false);
+        qobject_cast<KioskKeyboardHints *>(qmlAttachedPropertiesObject<KioskKeyboardControl>(other, true))
+            ->setShowOnFocus(true);
+        other->forceActiveFocus();
+        QTRY_VERIFY(k.control->isVisible());
+        QCOMPARE(k.control->client(), other);
     }
 
     // On-screen keys reach a real field as typed, so its own rules apply, and never take
@@ -244,7 +270,8 @@ private Q_SLOTS:
                                    << QStringList{"1", "2", "3"} << "12";
         QTest::newRow("clear") << "TextField { text: \"ABC\" }" << QStringList{"CLEAR", "X"} << "X";
         QTest::newRow("selection replaced")
-            << "TextField { text: \"ABCD\"; Component.onCompleted: select(1, 3) }" << QStringList{"Z"} << "AZD";
+            << "TextField { text: \"ABCD\"; onActiveFocusChanged: Qt.callLater(select, 1, 3) }" << QStringList{"Z"}
+            << "AZD";
         QTest::newRow("accent goes whole") << "TextField { text: \"ae\\u0301\" }" << QStringList{"backspace"} << "a";
         QTest::newRow("emoji goes whole")
             << "TextField { text: \"a\\uD83D\\uDC4D\\uD83C\\uDFFD\" }" << QStringList{"backspace"} << "a";
@@ -262,7 +289,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Kiosk k;
         QVERIFY2(k.load(field), qPrintable(k.h.errors()));
-        k.field()->forceActiveFocus();
+        k.pressOn(k.field());
         QVERIFY(k.panel());
         for (const QString &key : keys)
             QVERIFY2(k.tap(key), qPrintable("no key " + key));
@@ -271,18 +298,45 @@ private Q_SLOTS:
         QVERIFY(k.control->isVisible());
     }
 
-    // The action key does what Enter does in the field.
+    // The action key does what Enter does in the field; "Done" on a field that stays where
+    // it is puts the keyboard away, the field keeping its focus and its text.
+    void actionKeyPerformsTheFieldsAction_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("staysUp");
+        QTest::addColumn<int>("accepted");
+        QTest::newRow("Next moves on") << R"(TextField { EnterKey.type: Qt.EnterKeyNext
+                                                     onAccepted: parent.children[1].forceActiveFocus() })"
+                                       << "Next"
+                                       << "other" << true << 0;
+        QTest::newRow("Done submits and goes down") << R"(TextField { text: "AB"; property int n: 0; onAccepted: n++ })"
+                                                    << "Done"
+                                                    << "field" << false << 1;
+        QTest::newRow("Go submits and stays") << R"(TextField { text: "AB"; EnterKey.type: Qt.EnterKeyGo
+                                                              property int n: 0; onAccepted: n++ })"
+                                              << "Go"
+                                              << "field" << true << 1;
+    }
     void actionKeyPerformsTheFieldsAction()
     {
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QFETCH(QString, focused);
+        QFETCH(bool, staysUp);
+        QFETCH(int, accepted);
         Kiosk k;
-        QVERIFY2(k.load(R"(TextField { EnterKey.type: Qt.EnterKeyNext
-                                       onAccepted: parent.children[1].forceActiveFocus() })"),
-                 qPrintable(k.h.errors()));
-        k.field()->forceActiveFocus();
-        QCOMPARE(k.face("action"), "Next");
+        QVERIFY2(k.load(field), qPrintable(k.h.errors()));
+        k.pressOn(k.field());
+        QCOMPARE(k.face("action"), label);
+        const QString text = k.text();
         QVERIFY(k.tap("action"));
-        QVERIFY(k.item("other")->hasActiveFocus());
-        QCOMPARE(k.control->client(), k.item("other"));
+        QVERIFY(k.item(focused)->hasActiveFocus());
+        QCOMPARE(k.control->client(), k.item(focused));
+        QCOMPARE(k.control->isVisible(), staysUp);
+        QCOMPARE(k.field()->property("n").toInt(), accepted);
+        QCOMPARE(k.text(), text);
     }
 
     // A hardware key that types a character hides the keyboard and still reaches the field.
@@ -304,7 +358,7 @@ private Q_SLOTS:
         QFETCH(QString, arrives);
         Kiosk k;
         QVERIFY2(k.load("TextField {}"), qPrintable(k.h.errors()));
-        k.field()->forceActiveFocus();
+        k.pressOn(k.field());
         QVERIFY(k.control->isVisible());
         QTest::keyClick(k.h.window(), Qt::Key(key));
         QCOMPARE(k.control->isVisible(), !hides);
@@ -322,7 +376,7 @@ private Q_SLOTS:
     {
         Kiosk k;
         QVERIFY2(k.load("TextField {}"), qPrintable(k.h.errors()));
-        k.field()->forceActiveFocus();
+        k.pressOn(k.field());
         QCOMPARE(k.face("Q"), "Q");
         QCOMPARE(k.face("shift"), "abc");
         QVERIFY(k.tap("shift"));
@@ -349,7 +403,7 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("nullptr parameter|Binding loop")));
         Kiosk k;
         QVERIFY2(k.load("TextField { text: \"ABCDEFGHIJKLMNOP\" }"), qPrintable(k.h.errors()));
-        k.field()->forceActiveFocus();
+        k.pressOn(k.field());
         ManualClock clock;
         auto *repeat = k.panel()->findChild<KeyRepeat *>("backspaceRepeat");
         QVERIFY(repeat);
@@ -426,7 +480,7 @@ private Q_SLOTS:
         QFETCH(double, rowWidth);
         Kiosk k;
         QVERIFY2(k.load(QString("TextField { inputMethodHints: %1 }").arg(hints)), qPrintable(k.h.errors()));
-        k.field()->forceActiveFocus();
+        k.pressOn(k.field());
         QQuickItem *rows = k.item("keyRows");
         QVERIFY(rows);
         QCOMPARE(rows->width(), rowWidth);
@@ -477,7 +531,8 @@ private Q_SLOTS:
         auto *flick = h.find("flick");
         auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
 
-        h.find("field0")->forceActiveFocus();
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, h.find("field0")->mapToScene(QPointF(200, 35)).toPoint());
+        QTRY_VERIFY(h.find("kioskKeyboard"));
         QVERIFY(h.waitForFrame());
         QVERIFY(h.waitForFrame());
         QCOMPARE(flick->property("contentY").toDouble(), 0.0);
@@ -529,7 +584,8 @@ private Q_SLOTS:
         auto *field = qobject_cast<QQuickItem *>(fieldComponent.create());
         QVERIFY2(field, qPrintable(fieldComponent.errorString()));
         field->setParentItem(router);
-        field->forceActiveFocus();
+        QVERIFY(h.waitForFrame());
+        QTest::mouseClick(window, Qt::LeftButton, {}, field->mapToScene(QPointF(300, 35)).toPoint());
         QTRY_VERIFY(h.find("kioskKeyboard"));
         QTest::keyClick(window, Qt::Key_Shift); // no character: the keyboard stays
         QVERIFY(h.find("kioskKeyboard"));

@@ -22,7 +22,8 @@ Rectangle {
 
     FlowStepIndicator {
         id: indicator
-        visible: frame.showIndicator
+        visible: frame.showIndicator && !folded
+        frameHeight: frame.height
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: visible ? implicitHeight : 0
         step: frame.controller ? frame.controller.currentStep : 0

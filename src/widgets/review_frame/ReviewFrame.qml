@@ -1,5 +1,5 @@
-// The frame of every review page: the title, the MovementDetails panel, the page's own
-// block, and the "previous" and "review_and_confirm" buttons; the whole page scrolls.
+// The frame of every review page: the title, the MovementDetails panel and the page's own
+// block scroll above the "previous" and "review_and_confirm" buttons, which stay at the foot.
 // A page gives its state (a ReviewController) and places its own block inside:
 //
 //   ReviewFrame {
@@ -7,6 +7,7 @@
 //       ContainerTable { width: parent.width; data: ... }
 //   }
 import QtQuick
+import QtQuick.Controls
 import Kiosk
 
 Item {
@@ -32,11 +33,13 @@ Item {
 
     Flickable {
         id: scroller
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: buttons.top }
+        anchors.bottomMargin: 24
         contentWidth: width
-        contentHeight: column.implicitHeight + 40
+        contentHeight: column.implicitHeight + 16
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        ScrollBar.vertical: ScrollBar {}
 
         Column {
             id: column
@@ -73,34 +76,33 @@ Item {
                 }
             }
 
-            Item {
-                width: column.width
-                height: 48
-            }
+        }
+    }
 
-            Item {
-                width: column.width
-                height: Math.max(previousButton.implicitHeight, confirmButton.implicitHeight)
+    // Fixed at the foot, so the driver always sees how to go back or confirm.
+    Item {
+        id: buttons
+        objectName: "reviewButtons"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 24 }
+        height: Math.max(previousButton.implicitHeight, confirmButton.implicitHeight)
 
-                KioskButton {
-                    id: previousButton
-                    objectName: "reviewPrevious"
-                    anchors.left: parent.left
-                    buttonStyle: ButtonStyles.actionButton
-                    text: frame.controller ? frame.controller.previousText : ""
-                    enabled: frame.controller ? frame.controller.canGoBack : false
-                    onClicked: frame.controller.previous()
-                }
-                KioskButton {
-                    id: confirmButton
-                    objectName: "reviewConfirm"
-                    anchors.right: parent.right
-                    buttonStyle: ButtonStyles.mainButtonSubmit
-                    text: frame.controller ? frame.controller.confirmText : ""
-                    enabled: frame.controller ? frame.controller.canConfirm : false
-                    onClicked: frame.controller.confirm()
-                }
-            }
+        KioskButton {
+            id: previousButton
+            objectName: "reviewPrevious"
+            anchors.left: parent.left
+            buttonStyle: ButtonStyles.actionButton
+            text: frame.controller ? frame.controller.previousText : ""
+            enabled: frame.controller ? frame.controller.canGoBack : false
+            onClicked: frame.controller.previous()
+        }
+        KioskButton {
+            id: confirmButton
+            objectName: "reviewConfirm"
+            anchors.right: parent.right
+            buttonStyle: ButtonStyles.mainButtonSubmit
+            text: frame.controller ? frame.controller.confirmText : ""
+            enabled: frame.controller ? frame.controller.canConfirm : false
+            onClicked: frame.controller.confirm()
         }
     }
 }

@@ -118,6 +118,12 @@ private Q_SLOTS:
         QQuickItem *strip = rig.find("containerTableStrip");
         const QString clipped = ReviewWindow::clippedText(rig.page(), size.width(), strip);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+        // The buttons stay at the foot, in the window before any scrolling.
+        for (const char *name : {"reviewPrevious", "reviewConfirm"}) {
+            QQuickItem *button = rig.find(name);
+            const QRectF r = button->mapRectToScene(button->boundingRect());
+            QVERIFY2(QRectF(QPointF(0, 0), QSizeF(size)).contains(r), name);
+        }
         // The page scrolls down to its buttons.
         QVERIFY(rig.scrollToButtons());
         Screenshot::save(rig.h.grab(), "container_review_" + QString::fromLatin1(QTest::currentDataTag()) + "_end");

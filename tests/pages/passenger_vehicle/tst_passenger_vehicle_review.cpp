@@ -314,6 +314,8 @@ private Q_SLOTS:
             QQuickItem *b = rig.find(button);
             QVERIFY(b);
             QVERIFY(b->mapRectToScene(b->boundingRect()).height() >= 44);
+            // At the foot, in the window without scrolling.
+            QVERIFY2(QRectF(QPointF(0, 0), QSizeF(size)).contains(b->mapRectToScene(b->boundingRect())), button);
         }
         QVERIFY(rig.h.waitForFrame());
         Screenshot::save(rig.h.grab(), "passenger_review_" + QString::fromLatin1(QTest::currentDataTag()));

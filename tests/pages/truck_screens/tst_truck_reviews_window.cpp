@@ -168,6 +168,12 @@ private Q_SLOTS:
             QVERIFY(!rig.find("row_Seal Number(s)")->isVisible());
         }
 
+        // The buttons stay at the foot, in the window before any scrolling.
+        for (const char *name : {"reviewPrevious", "reviewConfirm"}) {
+            QQuickItem *button = rig.find(name);
+            const QRectF r = button->mapRectToScene(button->boundingRect());
+            QVERIFY2(QRectF(QPointF(0, 0), QSizeF(size)).contains(r), name);
+        }
         QVERIFY(rig.scrollToButtons());
         Screenshot::save(rig.h.grab(), "truck_review_" + tag + "_end");
         for (const char *name : {"reviewPrevious", "reviewConfirm"}) {

@@ -111,6 +111,7 @@ Item {
                             Row {
                                 spacing: 16
                                 StepTextField {
+                                    actionItem: validateButton
                                     id: numberField
                                     objectName: "containerNumber_" + card.index
                                     width: Math.max(260, cardContent.width * 0.3)
@@ -125,6 +126,7 @@ Item {
                                     onTextEdited: view.step.numberEdited(card.index)
                                 }
                                 KioskButton {
+                                    id: validateButton
                                     objectName: "validate_" + card.index
                                     anchors.verticalCenter: parent.verticalCenter
                                     height: 56

@@ -1,5 +1,6 @@
 // The container out-gate step's view: the title, then inside the scrolling area one card
-// per container, the add button and the bar. Every rule is ContainerOutgateScreenState's.
+// per container and the add button, and the bar fixed below. Every rule is
+// ContainerOutgateScreenState's.
 import QtQuick
 import QtQuick.Controls
 import Kiosk
@@ -28,7 +29,7 @@ Item {
         anchors.topMargin: 16
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.bottom: bar.top
         contentHeight: cardColumn.implicitHeight + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -92,6 +93,7 @@ Item {
                             Row {
                                 spacing: 16
                                 StepTextField {
+                                    actionItem: validateButton
                                     objectName: "containerNumber_" + card.index
                                     width: Math.max(260, cardContent.width * 0.3)
                                     anchors.verticalCenter: parent.verticalCenter
@@ -104,6 +106,7 @@ Item {
                                     onTextEdited: view.step.numberEdited(card.index)
                                 }
                                 KioskButton {
+                                    id: validateButton
                                     objectName: "validate_" + card.index
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 160
@@ -188,12 +191,13 @@ Item {
                 enabled: !view.step.isValidating
                 onClicked: view.step.addContainer()
             }
-
-            FlowNavigationButtons {
-                id: bar
-                width: parent.width
-                step: view.step
-            }
         }
+    }
+
+    // Fixed at the foot, so Back and Continue stay on screen however tall the cards grow.
+    FlowNavigationButtons {
+        id: bar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        step: view.step
     }
 }

@@ -234,10 +234,13 @@ Item {
                                     return d
                                 }
                                 controller: view.step.manualController
+                                // The lookup button below stays in view with the field.
+                                actionItem: getDetails
                             }
                         }
 
                         PanelButton {
+                            id: getDetails
                             objectName: "getDriverDetails"
                             text: "Get Driver Details"
                             glyph: Icons.arrowForward

@@ -96,6 +96,7 @@ Item {
                             Row {
                                 spacing: 16
                                 StepTextField {
+                                    actionItem: validateButton
                                     objectName: "trailer-number-field-" + card.index
                                     width: Math.max(260, cardContent.width * 0.3)
                                     anchors.verticalCenter: parent.verticalCenter
@@ -109,6 +110,7 @@ Item {
                                     onTextEdited: view.step.numberEdited(card.index)
                                 }
                                 KioskButton {
+                                    id: validateButton
                                     objectName: "validate_" + card.index
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 160

@@ -1,5 +1,5 @@
 // The trailer out-gate step's view: the title, then inside the scrolling area one card per
-// trailer and the bar. Every rule is TrailerOutgateScreenState's.
+// trailer, and the bar fixed below. Every rule is TrailerOutgateScreenState's.
 import QtQuick
 import QtQuick.Controls
 import Kiosk
@@ -28,7 +28,7 @@ Item {
         anchors.topMargin: 16
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.bottom: bar.top
         contentHeight: cardColumn.implicitHeight + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -89,6 +89,7 @@ Item {
                             Row {
                                 spacing: 16
                                 StepTextField {
+                                    actionItem: validateButton
                                     objectName: "license-plate-field-" + card.index
                                     width: Math.max(260, cardContent.width * 0.3)
                                     anchors.verticalCenter: parent.verticalCenter
@@ -100,6 +101,7 @@ Item {
                                     onAccepted: view.step.validateTrailer(card.index)
                                 }
                                 KioskButton {
+                                    id: validateButton
                                     objectName: "validate_" + card.index
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 160
@@ -219,12 +221,13 @@ Item {
                     }
                 }
             }
-
-            FlowNavigationButtons {
-                id: bar
-                width: parent.width
-                step: view.step
-            }
         }
+    }
+
+    // Fixed at the foot, so Back and Continue stay on screen however tall the cards grow.
+    FlowNavigationButtons {
+        id: bar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        step: view.step
     }
 }

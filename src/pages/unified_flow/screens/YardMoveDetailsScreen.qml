@@ -1,6 +1,6 @@
-// The yard-move details step's view: the title, the truck card, the chassis and container
-// cards side by side and the bar, all in one scrolling area. Every rule is
-// YardMoveDetailsScreenState's.
+// The yard-move details step's view: the title, the truck card and the chassis and
+// container cards side by side in one scrolling area, and the bar fixed below. Every rule
+// is YardMoveDetailsScreenState's.
 import QtQuick
 import QtQuick.Controls
 import Kiosk
@@ -68,7 +68,7 @@ Item {
     Flickable {
         id: scroller
         objectName: "yardMoveScroller"
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top }
         contentHeight: content.implicitHeight + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -239,6 +239,7 @@ Item {
                                 StepTextField {
                                     objectName: "containerNumber_" + containerRow.index
                                     width: Math.min(300, containerRow.width - validateButton.width - 12)
+                                    actionItem: validateButton
                                     preset: InputPreset.LettersDigits
                                     hint: "Enter Container Number"
                                     errorText: ""
@@ -310,12 +311,13 @@ Item {
                     }
                 }
             }
-
-            FlowNavigationButtons {
-                id: bar
-                width: content.width
-                step: view.step
-            }
         }
+    }
+
+    // Fixed at the foot, so Back and Continue stay on screen however tall the cards grow.
+    FlowNavigationButtons {
+        id: bar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        step: view.step
     }
 }

@@ -125,6 +125,7 @@ Column {
             enabled: !root.section.isLoading
             inputAction: Qt.EnterKeySearch
             onAccepted: root.section.lookupDriver()
+            actionItem: lookupButton
         }
         Button {
             id: lookupButton

@@ -9,6 +9,10 @@ Item {
     property alias step: indicatorState.step
     property alias lastStep: indicatorState.lastStep
     readonly property alias state: indicatorState
+    // The height of the frame it heads; a short frame (the keyboard is up) folds it away
+    // until the next step.
+    property alias frameHeight: indicatorState.frameHeight
+    readonly property alias folded: indicatorState.folded
     // A completed segment was tapped: the step it leads to.
     signal goToStep(int step)
 

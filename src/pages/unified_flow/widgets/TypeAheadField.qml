@@ -20,6 +20,7 @@ FocusScope {
     property alias upperCase: field.upperCase
     property alias inputAction: field.inputAction
     property alias errorText: field.errorText
+    property alias actionItem: field.actionItem
     property alias readOnly: field.readOnly
     // A cross at the end of the box while the field holds text; it emits cleared().
     property bool clearable: false

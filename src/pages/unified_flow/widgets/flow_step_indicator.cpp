@@ -38,6 +38,29 @@ void FlowStepIndicatorState::setStep(int step)
         return;
     _step = step;
     Q_EMIT changed();
+    if (_folded && !StepIndicator::foldsIn(_frameHeight))
+        setFolded(false);
+}
+
+void FlowStepIndicatorState::setFrameHeight(double height)
+{
+    if (height == _frameHeight)
+        return;
+    _frameHeight = height;
+    if (StepIndicator::foldsIn(height)) {
+        if (!_folded)
+            _foldedAtStep = _step;
+        setFolded(true);
+    } else {
+        // Back with room: only a step other than the one it folded on unfolds it.
+        setFolded(_folded && _step == _foldedAtStep);
+    }
+}
+
+void FlowStepIndicatorState::setFolded(bool folded)
+{
+    _folded = folded;
+    Q_EMIT foldedChanged();
 }
 
 void FlowStepIndicatorState::setLastStep(int lastStep)

@@ -27,6 +27,15 @@ inline bool reacts(int segment, int current)
     return segment >= 0 && segment < current;
 }
 
+// Below this height of the flow's frame (canvas pixels; the on-screen keyboard takes the
+// rest), the indicator folds away and gives its room to the step. It unfolds only with the
+// next step: unfolding under the driver's finger would move the whole step down.
+inline constexpr double foldBelowHeight = 600;
+inline bool foldsIn(double frameHeight)
+{
+    return frameHeight > 0 && frameHeight < foldBelowHeight;
+}
+
 } // namespace StepIndicator
 
 class FlowStepIndicatorState : public QObject
@@ -39,6 +48,9 @@ class FlowStepIndicatorState : public QObject
     // [{ label, number, reached, current, completed }], left to right; a completed
     // segment reacts to a tap.
     Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
+    // The height of the frame the indicator heads, and whether it is folded away.
+    Q_PROPERTY(double frameHeight READ frameHeight WRITE setFrameHeight NOTIFY foldedChanged)
+    Q_PROPERTY(bool folded READ folded NOTIFY foldedChanged)
 
 public:
     explicit FlowStepIndicatorState(QObject *parent = nullptr);
@@ -49,6 +61,9 @@ public:
     void setLastStep(int lastStep);
     int currentSegment() const;
     QVariantList segments() const;
+    double frameHeight() const { return _frameHeight; }
+    void setFrameHeight(double height);
+    bool folded() const { return _folded; }
 
     // A tap on a segment: goToStep with its step when it is completed; nothing otherwise.
     Q_INVOKABLE void tap(int segment);
@@ -56,8 +71,14 @@ public:
 Q_SIGNALS:
     void changed();
     void goToStep(int step);
+    void foldedChanged();
 
 private:
+    void setFolded(bool folded);
+
     int _step = 0;
     int _lastStep = StepIndicator::ingateLastStep;
+    double _frameHeight = 0;
+    bool _folded = false;
+    int _foldedAtStep = -1;
 };

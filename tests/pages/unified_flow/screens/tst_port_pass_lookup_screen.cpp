@@ -559,6 +559,9 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.keyboardShown());
         QVERIFY(!step->hasFocus());
         QVERIFY(rig.shows("tapToScan"));
+        // The field and its lookup button are brought above the keyboard.
+        QTRY_VERIFY(rig.rectOf("lookupScroller").contains(rig.rectOf("getDriverDetails")));
+        QVERIFY(rig.rectOf("lookupScroller").contains(rig.rectOf("manualField")));
         // The keyboard leaves little room: the driver scrolls up to the button.
         QQuickItem *scroller = rig.find("lookupScroller");
         auto *content = scroller->property("contentItem").value<QQuickItem *>();

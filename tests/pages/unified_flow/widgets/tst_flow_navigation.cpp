@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QSignalSpy>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -209,6 +210,29 @@ private Q_SLOTS:
         for (const QVariant &v : s.segments())
             labels.append(v.toMap().value("label").toString());
         QCOMPARE(labels, QStringList({"Vehicle", "Driver", "Equipment", "Details"}));
+    }
+
+    // A short frame (the keyboard is up) folds the indicator; it unfolds only on another
+    // step, so the step below never moves down under the driver's finger.
+    void indicatorFoldsWhileShort()
+    {
+        FlowStepIndicatorState s;
+        s.setStep(1);
+        // {frame height, step, folded after}
+        const QList<std::tuple<double, int, bool>> table = {
+            {770, 1, false},                 // room enough
+            {410, 1, true},                  // the keyboard came up
+            {770, 1, true},                  // it went down: the same step keeps the room it had
+            {770, 2, false},                 // the next step
+            {410, 2, true},  {410, 3, true}, // a step changed while short
+            {770, 3, false},                 // and room came back
+            {599, 3, true},  {600, 4, false},
+        };
+        for (const auto &[height, step, folded] : table) {
+            s.setFrameHeight(height);
+            s.setStep(step);
+            QVERIFY2(s.folded() == folded, qPrintable(QStringLiteral("%1 at step %2").arg(height).arg(step)));
+        }
     }
 
     void indicatorInAWindow()
