@@ -99,9 +99,13 @@ void DialogHost::close(int id, const QVariant &result)
         const bool wasTop = row + 1 == _entries.size() && _entries[row].takesFocus;
         QPointer<QQuickItem> previous = _entries[row].previousFocus;
         // What the dialog covered shows again: a second tap on its button must not land there.
-        QPointer<QQuickItem> under = _entries[row].takesFocus && _entries[row].item && _entries[row].item->parentItem()
-                                         ? _entries[row].item->parentItem()->parentItem()
-                                         : nullptr;
+        // A pick list is the exception: the tap beside it that closes it goes on to what lies
+        // there (Continue continues in one tap), and that page never stopped showing.
+        const Entry &closing = _entries[row];
+        QPointer<QQuickItem> under =
+            closing.takesFocus && closing.layer != PickListLayer && closing.item && closing.item->parentItem()
+                ? closing.item->parentItem()->parentItem()
+                : nullptr;
         beginRemoveRows({}, int(row), int(row));
         _entries.erase(_entries.begin() + qsizetype(row));
         endRemoveRows();

@@ -6,8 +6,10 @@
 #include "key_repeat.h"
 #include "kiosk_keyboard.h"
 #include "quick_harness.h"
+#include "touch_guard.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QQmlComponent>
 #include <QRegularExpression>
 #include <QTest>
@@ -561,6 +563,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, hints);
+        // The kiosk frame guards taps on a page just shown: the driver's tap comes after that.
+        ManualClock tapClock;
+        TouchGuard::instance()->setClock(&tapClock);
+        const auto systemClock = qScopeGuard([] { TouchGuard::instance()->setClock(nullptr); });
         QuickHarness h;
         QQuickWindow *window = h.loadWindow(QUrl("qrc:/Kiosk/Main.qml"), {1280, 720});
         QVERIFY2(window, qPrintable(h.errors()));
@@ -585,6 +591,7 @@ private Q_SLOTS:
         QVERIFY2(field, qPrintable(fieldComponent.errorString()));
         field->setParentItem(router);
         QVERIFY(h.waitForFrame());
+        tapClock.advance(TouchGuard::settleMs);
         QTest::mouseClick(window, Qt::LeftButton, {}, field->mapToScene(QPointF(300, 35)).toPoint());
         QTRY_VERIFY(h.find("kioskKeyboard"));
         QTest::keyClick(window, Qt::Key_Shift); // no character: the keyboard stays
