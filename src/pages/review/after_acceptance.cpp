@@ -1,16 +1,20 @@
-// AfterAcceptance: the chain after an accepted container movement.
+// AfterAcceptance: the chain after an accepted movement.
 #include "after_acceptance.h"
 
+#include "app_state.h"
+#include "clock.h"
 #include "config_api_service.h"
 #include "json_util.h"
+#include "loading_overlay.h"
 #include "log.h"
-#include "navigation_helper.h"
+#include "one_shot.h"
 #include "review_envelope.h"
 #include "review_maps.h"
 #include "visit_codes.h"
 
 #include <QQmlEngine>
 #include <exception>
+#include <memory>
 
 namespace {
 int gWaitForTests = 0;
@@ -18,7 +22,7 @@ int gWaitForTests = 0;
 // The visit of the chain is still the one on the review page: nobody has reset it or moved on.
 bool stillReviewed(const ReviewVisit &visit)
 {
-    return visit.current() && visit.appState->page() == NavigationHelperState::reviewPage;
+    return visit.current() && visit.appState->page() == AppState::reviewPage;
 }
 } // namespace
 
@@ -34,14 +38,95 @@ AfterAcceptance *AfterAcceptance::instance()
     return a;
 }
 
-void AfterAcceptance::setReceiptWaitForTests(int ms)
+QCoro::Task<> AfterAcceptance::run(QPointer<ReviewController> page, Chain chain)
 {
-    gWaitForTests = qMax(0, ms);
+    ++_running;
+    Q_EMIT runningChanged();
+    try {
+        co_await _run(page, chain);
+    } catch (const std::exception &e) {
+        qCWarning(lcUi).noquote() << "After the accepted movement:" << QString::fromUtf8(e.what());
+        if (chain.visit.current())
+            succeeded(page, chain.successText);
+    } catch (...) {
+        qCWarning(lcUi) << "After the accepted movement: failed";
+        if (chain.visit.current())
+            succeeded(page, chain.successText);
+    }
+    --_running;
+    Q_EMIT runningChanged();
 }
 
-int AfterAcceptance::receiptWaitMs(int namedMs)
+QCoro::Task<> AfterAcceptance::_run(QPointer<ReviewController> page, Chain chain)
 {
-    return gWaitForTests > 0 ? gWaitForTests : namedMs;
+    if (page)
+        page->markAccepted();
+    // The movement's own tail, whatever happens next: the gate at once, then each record
+    // in turn; a record that fails is logged only.
+    ReviewGate::notify(chain.gate);
+    for (const MiscEquipmentRecord &record : chain.records)
+        co_await sendRecord(record);
+    if (!chain.receipts) {
+        succeeded(page, chain.successText);
+        co_return;
+    }
+
+    const std::optional<QJsonArray> ids = containerIds(chain.receipts->movementData);
+    if (!ids) {
+        qCWarning(lcUi) << "The accepted movement named no recorded equipment: no receipts to ask for";
+        succeeded(page, chain.successText);
+        co_return;
+    }
+    // A visit that is over has nobody left to take its receipts.
+    if (!stillReviewed(chain.visit)) {
+        qCInfo(lcUi) << "The visit ended before its receipts were asked for";
+        co_return;
+    }
+    co_await wait(receiptWaitMs(chain.receipts->waitMs), preparingText);
+    if (!stillReviewed(chain.visit)) {
+        qCInfo(lcUi) << "The visit ended while its receipts were prepared";
+        co_return;
+    }
+
+    const QJsonObject request = receiptRequest(*ids, chain.receipts->movementType);
+    const QJsonValue answer = co_await ConfigApiService::getEquipmentReceipts(request);
+    const QStringList urls = receiptUrls(answer);
+    if (urls.isEmpty()) {
+        qCWarning(lcUi) << "No receipt to show for the accepted movement";
+        succeeded(page, chain.successText);
+        co_return;
+    }
+    if (!openReceipts(chain.visit, urls))
+        qCInfo(lcUi) << "The visit ended before its receipts came";
+}
+
+QCoro::Task<> AfterAcceptance::sendRecord(MiscEquipmentRecord record)
+{
+    const char *form = record.form == MiscEquipmentRecord::Form::add ? "add" : "update";
+    try {
+        const ReviewEnvelope answer = ReviewEnvelope::read(co_await record.send());
+        if (!answer.accepted())
+            qCWarning(lcUi).noquote() << "Miscellaneous equipment" << form << "not accepted:"
+                                      << answer.failureText(ReviewEnvelope::FailureRule::firstErrorThenMessages,
+                                                            QStringLiteral("no reason given"));
+    } catch (const std::exception &e) {
+        qCWarning(lcUi).noquote() << "Miscellaneous equipment" << form << "failed:" << QString::fromUtf8(e.what());
+    } catch (...) {
+        qCWarning(lcUi) << "Miscellaneous equipment" << form << "failed";
+    }
+}
+
+QCoro::Task<> AfterAcceptance::wait(int ms, QString status)
+{
+    LoadingOverlay *overlay = LoadingOverlay::instance();
+    if (!status.isEmpty())
+        overlay->show(status);
+    auto shot = std::make_unique<OneShot>();
+    OneShot *raw = shot.get();
+    ReviewController::clock()->singleShot(ms, raw, [raw] { raw->finish(true); });
+    co_await raw->wait();
+    if (!status.isEmpty())
+        overlay->dismiss();
 }
 
 std::optional<QJsonArray> AfterAcceptance::containerIds(const QJsonValue &data)
@@ -77,57 +162,29 @@ QStringList AfterAcceptance::receiptUrls(const QJsonValue &answer)
     return urls;
 }
 
-QCoro::Task<> AfterAcceptance::run(QPointer<ReviewController> page, Alert alert, Chain chain)
+bool AfterAcceptance::openReceipts(const ReviewVisit &visit, const QStringList &urls)
 {
-    if (!alert)
-        alert = [](AlertType, const QString &) {};
-    ++_running;
-    Q_EMIT runningChanged();
-    try {
-        co_await _run(page, alert, chain);
-    } catch (const std::exception &e) {
-        qCWarning(lcUi).noquote() << "After the accepted movement:" << QString::fromUtf8(e.what());
-        if (alert && chain.visit.current())
-            alert(AlertType::success, chain.noReceiptText);
-    } catch (...) {
-        qCWarning(lcUi) << "After the accepted movement: failed";
-        if (alert && chain.visit.current())
-            alert(AlertType::success, chain.noReceiptText);
-    }
-    --_running;
-    Q_EMIT runningChanged();
+    // A visit that was reset meanwhile has a new driver at the kiosk; one that left the
+    // review page is no longer waiting for its receipts.
+    if (!stillReviewed(visit))
+        return false;
+    visit.appState->setReceiptPdfUrls(urls);
+    visit.appState->updatePageInfo(AppState::receiptsPage);
+    return true;
 }
 
-QCoro::Task<> AfterAcceptance::_run(QPointer<ReviewController> page, Alert alert, Chain chain)
+void AfterAcceptance::succeeded(const QPointer<ReviewController> &page, const QString &text)
 {
-    // The movement's own tail: it runs whatever happens next.
-    co_await ReviewController::afterAcceptance(page, chain.gate, chain.records);
+    if (page)
+        page->_showAlert(AlertType::success, text);
+}
 
-    const std::optional<QJsonArray> ids = containerIds(chain.movementData);
-    if (!ids) {
-        qCWarning(lcUi) << "The accepted movement named no recorded equipment: no receipts to ask for";
-        alert(AlertType::success, chain.noReceiptText);
-        co_return;
-    }
-    // A visit that is over has nobody left to take its receipts.
-    if (!stillReviewed(chain.visit)) {
-        qCInfo(lcUi) << "The visit ended before its receipts were asked for";
-        co_return;
-    }
-    co_await ReviewController::wait(receiptWaitMs(chain.waitMs), preparingText);
-    if (!stillReviewed(chain.visit)) {
-        qCInfo(lcUi) << "The visit ended while its receipts were prepared";
-        co_return;
-    }
+void AfterAcceptance::setReceiptWaitForTests(int ms)
+{
+    gWaitForTests = qMax(0, ms);
+}
 
-    const QJsonObject request = receiptRequest(*ids, chain.receiptMovementType);
-    const QJsonValue answer = co_await ConfigApiService::getEquipmentReceipts(request);
-    const QStringList urls = receiptUrls(answer);
-    if (urls.isEmpty()) {
-        qCWarning(lcUi) << "No receipt to show for the accepted movement";
-        alert(AlertType::success, chain.noReceiptText);
-        co_return;
-    }
-    if (!ReviewController::openReceipts(chain.visit, urls))
-        qCInfo(lcUi) << "The visit ended before its receipts came";
+int AfterAcceptance::receiptWaitMs(int namedMs)
+{
+    return gWaitForTests > 0 ? gWaitForTests : namedMs;
 }

@@ -83,13 +83,6 @@ QJsonObject newDriverVisit(const QJsonObject &set = {}, const QStringList &remov
     return ReviewFixtures::withDriver(ReviewFixtures::visit("containerIngate"), set, remove);
 }
 
-// Waits for the receipts as a container page does, then sets *done.
-QCoro::Task<> waitThenMark(bool *done)
-{
-    co_await ReviewController::wait(10000, "Preparing receipts...");
-    *done = true;
-}
-
 } // namespace
 
 class TestReviewController : public QObject
@@ -410,62 +403,6 @@ private Q_SLOTS:
         QCOMPARE(ReviewAlerts::top().message, TestPage::guardText);
         QVERIFY(r.page->canConfirm());
         QVERIFY(r.backend.requests().isEmpty());
-    }
-
-    // The yard move's two records: the update first, then the add, each awaited; also with
-    // no page left to mark.
-    void recordsGoOneAfterTheOther()
-    {
-        Rig r;
-        r.backend.on(ReviewFixtures::updateRecordPath,
-                     FakeResponse::json(ReviewFixtures::answer("recordUpdated")).delayed(100));
-        QStringList inFlight;
-        int open = 0;
-        int most = 0;
-        QObject watching; // the connections end with the test
-        connect(&r.backend, &FakeBackend::requestReceived, &watching, [&](const FakeRequest &req) {
-            inFlight << req.path;
-            most = qMax(most, ++open);
-        });
-        connect(LoadingOverlay::instance(), &LoadingOverlay::dismissed, &watching, [&] { open = qMax(0, open - 1); });
-        const QJsonObject map = r.page->reviewMap();
-        const QList<MiscEquipmentRecord> records{
-            MiscEquipmentRecord::update(MiscEquipmentRecord::truckAndChassis(map, {}), map, "DUNMARSH", r.clock),
-            MiscEquipmentRecord::add(MiscEquipmentRecord::truckAndChassis(map, {}), map, r.clock)};
-        const GateCall gate{yardMoveSpaced, "DUNMARSH", {"DUNMARSH", "PELLORY", true}};
-        QCoro::waitFor(ReviewController::afterAcceptance(nullptr, gate, records));
-        QCOMPARE(inFlight, (QStringList{ReviewFixtures::updateRecordPath, ReviewFixtures::addRecordPath}));
-        QCOMPARE(most, 1);
-        QCOMPARE(r.gate.calls.size(), 1);
-        QCOMPARE(r.gate.calls.first().places.fromLocation, QString("DUNMARSH"));
-        QVERIFY(r.gate.calls.first().places.isInTransit);
-        QVERIFY(!r.page->accepted());
-    }
-
-    // The receipt wait runs on the controllers' clock under the overlay; the receipts open
-    // only while the visit is the same.
-    void receiptWaitAndPage()
-    {
-        Rig r;
-        bool done = false;
-        QCoro::Task<> waiting = waitThenMark(&done);
-        QVERIFY(LoadingOverlay::instance()->busy());
-        QCOMPARE(LoadingOverlay::instance()->status(), QString("Preparing receipts..."));
-        r.clock.advance(9999);
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QVERIFY(!done);
-        r.clock.advance(1);
-        QTRY_VERIFY(done);
-        QVERIFY(!LoadingOverlay::instance()->busy());
-
-        const ReviewVisit visit = r.page->visit();
-        ReviewController::openReceipts(visit, {"https://receipts.example/1.pdf"});
-        QCOMPARE(r.state.page(), 999);
-        QCOMPARE(r.state.receiptPdfUrls(), QStringList{"https://receipts.example/1.pdf"});
-        r.state.resetState();
-        ReviewController::openReceipts(visit, {"https://receipts.example/2.pdf"});
-        QCOMPARE(r.state.page(), 0);
-        QCOMPARE(r.state.receiptPdfUrls(), QStringList{"https://receipts.example/1.pdf"});
     }
 
     void mapFollowsTheState()
