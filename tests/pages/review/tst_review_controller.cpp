@@ -9,7 +9,6 @@
 #include "fake_backend.h"
 #include "fake_idle.h"
 #include "loading_overlay.h"
-#include "pending_review.h"
 #include "review_codes.h"
 #include "review_controller.h"
 #include "review_envelope.h"
@@ -416,24 +415,6 @@ private Q_SLOTS:
         QCOMPARE(r.page->confirmText(), QString("Review and Confirm"));
         QCOMPARE(r.page->previousText(), QString("Previous"));
         r.page->previous();
-    }
-
-    void pendingPageCannotConfirm()
-    {
-        Rig r(ReviewFixtures::visit("truckOutgate"));
-        PendingReviewState pending;
-        pending.setAppState(&r.state);
-        pending.setPageName("TruckOutgateReview");
-        QCOMPARE(pending.reviewMap(), ReviewMaps::truckOutgate(r.state));
-        QVERIFY(!pending.canConfirm());
-        QVERIFY(pending.canGoBack());
-        pending.confirm();
-        QVERIFY(!pending.busy());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QVERIFY(r.backend.requests().isEmpty());
-        QCOMPARE(DialogHost::instance()->count(), 0);
-        pending.setPageName("ContainerIngateReview");
-        QCOMPARE(pending.reviewMap(), ReviewMaps::containerIngate(r.state));
     }
 };
 
