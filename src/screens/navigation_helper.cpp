@@ -17,27 +17,27 @@ const QList<NavigationHelperState::PageRow> &NavigationHelperState::pageTable()
     // Adding a kind of page: its enumerator, its rows here, its component in
     // NavigationHelper.qml.
     static const QList<PageRow> table{
-        {chooserPage, {}, {}, PageKind::ChooseService},
+        {AppState::chooserPage, {}, {}, PageKind::ChooseService},
 
-        {flowPage, M::inGate, {}, PageKind::IngateFlowController},
-        {flowPage, M::outGate, {}, PageKind::OutgateFlowController},
-        {flowPage, M::yardMove, {}, PageKind::YardMoveFlowController},
+        {AppState::flowPage, M::inGate, {}, PageKind::IngateFlowController},
+        {AppState::flowPage, M::outGate, {}, PageKind::OutgateFlowController},
+        {AppState::flowPage, M::yardMove, {}, PageKind::YardMoveFlowController},
 
-        {reviewPage, M::inGate, E::container, PageKind::ContainerIngateReview},
-        {reviewPage, M::inGate, E::trailer, PageKind::TrailerIngateReview},
-        {reviewPage, M::inGate, E::straightTruck, PageKind::StraightTruckIngateReview},
-        {reviewPage, M::inGate, E::passengerVehicle, PageKind::PassengerVehicleReview},
-        {reviewPage, M::inGate, {}, PageKind::TruckIngateReview},
-        {reviewPage, M::outGate, E::container, PageKind::ContainerOutgateReview},
-        {reviewPage, M::outGate, E::trailer, PageKind::TrailerOutgateReview},
-        {reviewPage, M::outGate, E::passengerVehicle, PageKind::PassengerVehicleReview},
-        {reviewPage, M::outGate, E::straightTruck, PageKind::StraightTruckOutgateReview},
-        {reviewPage, M::outGate, {}, PageKind::TruckOutgateReview},
-        {reviewPage, M::yardMove, {}, PageKind::ContainerOutgateReview},
+        {AppState::reviewPage, M::inGate, E::container, PageKind::ContainerIngateReview},
+        {AppState::reviewPage, M::inGate, E::trailer, PageKind::TrailerIngateReview},
+        {AppState::reviewPage, M::inGate, E::straightTruck, PageKind::StraightTruckIngateReview},
+        {AppState::reviewPage, M::inGate, E::passengerVehicle, PageKind::PassengerVehicleReview},
+        {AppState::reviewPage, M::inGate, {}, PageKind::TruckIngateReview},
+        {AppState::reviewPage, M::outGate, E::container, PageKind::ContainerOutgateReview},
+        {AppState::reviewPage, M::outGate, E::trailer, PageKind::TrailerOutgateReview},
+        {AppState::reviewPage, M::outGate, E::passengerVehicle, PageKind::PassengerVehicleReview},
+        {AppState::reviewPage, M::outGate, E::straightTruck, PageKind::StraightTruckOutgateReview},
+        {AppState::reviewPage, M::outGate, {}, PageKind::TruckOutgateReview},
+        {AppState::reviewPage, M::yardMove, {}, PageKind::ContainerOutgateReview},
 
         // Receipts only follow a container or trailer movement; anything else resets.
-        {receiptsPage, {}, E::container, PageKind::ReceiptScreen},
-        {receiptsPage, {}, E::trailer, PageKind::ReceiptScreen},
+        {AppState::receiptsPage, {}, E::container, PageKind::ReceiptScreen},
+        {AppState::receiptsPage, {}, E::trailer, PageKind::ReceiptScreen},
     };
     return table;
 }
@@ -71,11 +71,11 @@ PageRole NavigationHelperState::roleOf(PageKind kind)
         if (row.kind != kind)
             continue;
         switch (row.page) {
-        case flowPage:
+        case AppState::flowPage:
             return PageRole::Flow;
-        case reviewPage:
+        case AppState::reviewPage:
             return PageRole::Review;
-        case receiptsPage:
+        case AppState::receiptsPage:
             return PageRole::Receipts;
         default:
             return PageRole::Chooser;
@@ -107,7 +107,7 @@ void NavigationHelperState::rebuild()
     const QString equipment = _state->equipmentType();
 
     const bool mark = _state->returningFromReview();
-    if (mark && page == flowPage)
+    if (mark && page == AppState::flowPage)
         _state->setReturningFromReviewSilently(false);
 
     bool inTable = true;
@@ -117,16 +117,16 @@ void NavigationHelperState::rebuild()
     _returningFromReview = mark;
     _pdfUrls = _state->receiptPdfUrls();
 
-    if (page == receiptsPage && kind != PageKind::ReceiptScreen && !_resetPending) {
+    if (page == AppState::receiptsPage && kind != PageKind::ReceiptScreen && !_resetPending) {
         // Reset outside this notification: the state is not changed from inside its own
         // observer call, and the chooser shows in the meantime.
         _resetPending = true;
         QTimer::singleShot(0, this, [this] {
             _resetPending = false;
-            if (!_state || _state->page() != receiptsPage)
+            if (!_state || _state->page() != AppState::receiptsPage)
                 return;
             _state->resetState();
-            _state->updatePageInfo(chooserPage);
+            _state->updatePageInfo(AppState::chooserPage);
         });
     }
 
@@ -143,19 +143,19 @@ void NavigationHelperState::continueAction()
     if (!_state)
         return;
     // A chooser shown for a page the table does not hold still leads into the flow.
-    _state->updatePageInfo(_fallback ? flowPage : _builtPage + 1);
+    _state->updatePageInfo(_fallback ? AppState::flowPage : _builtPage + 1);
 }
 
 void NavigationHelperState::toReview()
 {
     if (_state)
-        _state->updatePageInfo(reviewPage);
+        _state->updatePageInfo(AppState::reviewPage);
 }
 
 void NavigationHelperState::toStart()
 {
     if (_state)
-        _state->updatePageInfo(chooserPage);
+        _state->updatePageInfo(AppState::chooserPage);
 }
 
 void NavigationHelperState::previous()
@@ -171,5 +171,5 @@ void NavigationHelperState::receiptsDone()
     if (!_state)
         return;
     _state->resetState();
-    _state->updatePageInfo(chooserPage);
+    _state->updatePageInfo(AppState::chooserPage);
 }

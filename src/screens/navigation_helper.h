@@ -45,12 +45,6 @@ public:
     };
     Q_ENUM(PageKind)
 
-    // The page numbers that AppState holds.
-    static constexpr int chooserPage = 0;
-    static constexpr int flowPage = 1;
-    static constexpr int reviewPage = 2;
-    static constexpr int receiptsPage = 999;
-
     // Which actions a kind of page gets, set by the page number of its rows: the chooser
     // (page 0) continue, a flow (1) back and complete, a review (2) previous, the receipts
     // (999) done.

@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
-#include <qqmlintegration.h>
 #include <QtQml/qqml.h>
+#include <qqmlintegration.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -40,6 +40,13 @@ class AppState : public QObject
     Q_PROPERTY(quint64 visitGeneration READ visitGeneration NOTIFY changed)
 
 public:
+    // The pages that page() numbers: the service chooser, a flow, a review page and the
+    // receipts.
+    static constexpr int chooserPage = 0;
+    static constexpr int flowPage = 1;
+    static constexpr int reviewPage = 2;
+    static constexpr int receiptsPage = 999;
+
     explicit AppState(QObject *parent = nullptr);
 
     // The one instance of the application, made on first use.

@@ -3,6 +3,7 @@
 // records the truck with its chassis; or it throws, or ends without any outcome.
 #pragma once
 
+#include "after_acceptance.h"
 #include "config_api_service.h"
 #include "review_codes.h"
 #include "review_controller.h"
@@ -49,9 +50,8 @@ protected:
             const GateCall gate{movementTypeCode(MovementType::inGate), v.terminal, {}};
             const QList<MiscEquipmentRecord> records{MiscEquipmentRecord::add(
                 MiscEquipmentRecord::truckAndChassis(v.reviewMap, v.chassisNumbers), v.reviewMap, *v.clock)};
-            co_await afterAcceptance(guard, gate, records);
-            if (guard)
-                _showAlert(AlertType::success, successText);
+            const AfterAcceptance::Chain chain{v, gate, records, successText};
+            co_await AfterAcceptance::instance()->run(guard, chain);
             co_return;
         }
         if (guard)

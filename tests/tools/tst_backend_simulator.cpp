@@ -1,5 +1,6 @@
 // The local backend simulator as the kiosk sees it: over HTTPS trusted through the
 // settings' CA file, its lists read as reference entries and its lookups answer.
+#include "after_acceptance.h"
 #include "app_state.h"
 #include "backend_http.h"
 #include "blank_items.h"

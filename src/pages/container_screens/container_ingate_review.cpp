@@ -1,6 +1,7 @@
 // ContainerIngateReviewState: the container in-gate review page.
 #include "container_ingate_review.h"
 
+#include "after_acceptance.h"
 #include "config_api_service.h"
 #include "data_formatters.h"
 #include "log.h"
@@ -44,11 +45,10 @@ QCoro::Task<> ContainerIngateReviewState::onSubmit()
         chain.gate = GateCall{movementTypeCode(MovementType::inGate), v.terminal, {}};
         chain.records = {MiscEquipmentRecord::add(MiscEquipmentRecord::truckAndChassis(v.reviewMap, v.chassisNumbers),
                                                   v.reviewMap, *v.clock)};
-        chain.movementData = answer.answer().value("data");
-        chain.receiptMovementType = AfterAcceptance::ingateReceipts;
-        chain.waitMs = AfterAcceptance::ingateReceiptWaitMs;
-        chain.noReceiptText = noReceiptText;
-        co_await afterContainerMovement(QPointer<ContainerReviewState>(guard.data()), std::move(chain));
+        chain.successText = noReceiptText;
+        chain.receipts = AfterAcceptance::Receipts{answer.answer().value("data"), AfterAcceptance::ingateReceipts,
+                                                   AfterAcceptance::ingateReceiptWaitMs};
+        co_await AfterAcceptance::instance()->run(QPointer<ReviewController>(guard.data()), std::move(chain));
         co_return;
     }
     notAccepted(QPointer<ReviewController>(guard.data()), answer,

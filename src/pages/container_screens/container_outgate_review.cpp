@@ -1,10 +1,10 @@
 // ContainerOutgateReviewState: the container out-gate and yard-move review page.
 #include "container_outgate_review.h"
 
+#include "after_acceptance.h"
 #include "config_api_service.h"
 #include "data_formatters.h"
 #include "log.h"
-#include "navigation_helper.h"
 #include "review_codes.h"
 #include "review_envelope.h"
 #include "review_maps.h"
@@ -57,7 +57,7 @@ void ContainerOutgateReviewState::goBack()
         return;
     // The last leg starts from the driver again: the flow must not resume at its last step.
     if (lastYardMove()) {
-        appState()->updatePageInfo(NavigationHelperState::flowPage);
+        appState()->updatePageInfo(AppState::flowPage);
         return;
     }
     ReviewController::previous();
@@ -98,11 +98,10 @@ QCoro::Task<> ContainerOutgateReviewState::onSubmit()
         chain.records.append(MiscEquipmentRecord::update(equipment, v.reviewMap, v.terminal, *v.clock));
         if (yard)
             chain.records.append(MiscEquipmentRecord::add(equipment, v.reviewMap, *v.clock));
-        chain.movementData = answer.answer().value("data");
-        chain.receiptMovementType = AfterAcceptance::outgateReceipts;
-        chain.waitMs = AfterAcceptance::outgateReceiptWaitMs;
-        chain.noReceiptText = noReceiptText;
-        co_await afterContainerMovement(QPointer<ContainerReviewState>(guard.data()), std::move(chain));
+        chain.successText = noReceiptText;
+        chain.receipts = AfterAcceptance::Receipts{answer.answer().value("data"), AfterAcceptance::outgateReceipts,
+                                                   AfterAcceptance::outgateReceiptWaitMs};
+        co_await AfterAcceptance::instance()->run(QPointer<ReviewController>(guard.data()), std::move(chain));
         co_return;
     }
     notAccepted(QPointer<ReviewController>(guard.data()), answer,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "container_review_state.h"
+#include "review_gate.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

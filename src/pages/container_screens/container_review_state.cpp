@@ -27,13 +27,3 @@ SentMovement ContainerReviewState::sentMovement(const QString &movementType, con
     }
     return sent;
 }
-
-QCoro::Task<> ContainerReviewState::afterContainerMovement(QPointer<ContainerReviewState> page,
-                                                           AfterAcceptance::Chain chain)
-{
-    const AfterAcceptance::Alert alert = [page](AlertType type, const QString &text) {
-        if (page)
-            page->_showAlert(type, text);
-    };
-    co_await AfterAcceptance::instance()->run(QPointer<ReviewController>(page.data()), alert, std::move(chain));
-}

@@ -1,6 +1,7 @@
 // The review page of a passenger vehicle.
 #include "passenger_vehicle_review.h"
 
+#include "after_acceptance.h"
 #include "clock.h"
 #include "config_api_service.h"
 #include "iso_time.h"
@@ -111,9 +112,8 @@ QCoro::Task<> PassengerVehicleReviewState::onSubmit()
         const GateCall gate{
             outgate ? ReviewCodes::outgateWord : movementTypeCode(MovementType::inGate), visit.terminal, {}};
         const QList<MiscEquipmentRecord> records; // the record was the movement
-        co_await afterAcceptance(guard, gate, records);
-        if (guard)
-            _showAlert(AlertType::success, outgate ? outgatedText(plate) : ingatedText(plate));
+        const AfterAcceptance::Chain chain{visit, gate, records, outgate ? outgatedText(plate) : ingatedText(plate)};
+        co_await AfterAcceptance::instance()->run(guard, chain);
         co_return;
     }
     const SentMovement sent{outgate ? ReviewCodes::outgateWord : movementTypeCode(MovementType::inGate),

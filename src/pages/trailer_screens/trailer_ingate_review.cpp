@@ -1,6 +1,7 @@
 // TrailerIngateReviewState: the trailer in-gate review page.
 #include "trailer_ingate_review.h"
 
+#include "after_acceptance.h"
 #include "config_api_service.h"
 #include "data_formatters.h"
 #include "log.h"
@@ -59,9 +60,8 @@ QCoro::Task<> TrailerIngateReviewState::onSubmit()
         const GateCall gate{movementTypeCode(MovementType::inGate), v.terminal, {}};
         const QList<MiscEquipmentRecord> records{
             MiscEquipmentRecord::add(QJsonArray{MiscEquipmentRecord::truckEntry(v.reviewMap)}, v.reviewMap, *v.clock)};
-        co_await afterAcceptance(guard, gate, records);
-        if (guard)
-            _showAlert(AlertType::success, ingatedText(trailer));
+        const AfterAcceptance::Chain chain{v, gate, records, ingatedText(trailer)};
+        co_await AfterAcceptance::instance()->run(guard, chain);
         co_return;
     }
     const SentMovement sent{movementTypeCode(MovementType::inGate),

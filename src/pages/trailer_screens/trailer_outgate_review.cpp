@@ -1,6 +1,7 @@
 // TrailerOutgateReviewState: the trailer out-gate review page.
 #include "trailer_outgate_review.h"
 
+#include "after_acceptance.h"
 #include "config_api_service.h"
 #include "data_formatters.h"
 #include "log.h"
@@ -46,9 +47,8 @@ QCoro::Task<> TrailerOutgateReviewState::onSubmit()
         const GateCall gate{ReviewCodes::outgateWord, v.terminal, {}};
         const QList<MiscEquipmentRecord> records{MiscEquipmentRecord::update(
             QJsonArray{MiscEquipmentRecord::truckEntry(v.reviewMap)}, v.reviewMap, v.terminal, *v.clock)};
-        co_await afterAcceptance(guard, gate, records);
-        if (guard)
-            _showAlert(AlertType::success, outgatedText(trailer));
+        const AfterAcceptance::Chain chain{v, gate, records, outgatedText(trailer)};
+        co_await AfterAcceptance::instance()->run(guard, chain);
         co_return;
     }
     const SentMovement sent{ReviewCodes::outgateWord,

@@ -1,6 +1,7 @@
 // StraightTruckIngateReviewState: the straight-truck in-gate review page.
 #include "straight_truck_ingate_review.h"
 
+#include "after_acceptance.h"
 #include "config_api_service.h"
 #include "data_formatters.h"
 #include "log.h"
@@ -56,9 +57,8 @@ QCoro::Task<> StraightTruckIngateReviewState::onSubmit()
     if (answer.accepted()) {
         const GateCall gate{movementTypeCode(MovementType::inGate), v.terminal, {}};
         const QList<MiscEquipmentRecord> records{record(v.reviewMap, *v.clock)};
-        co_await afterAcceptance(guard, gate, records);
-        if (guard)
-            _showAlert(AlertType::success, ingatedText(number));
+        const AfterAcceptance::Chain chain{v, gate, records, ingatedText(number)};
+        co_await AfterAcceptance::instance()->run(guard, chain);
         co_return;
     }
     const SentMovement sent{movementTypeCode(MovementType::inGate),

@@ -1,6 +1,7 @@
 // StraightTruckOutgateReviewState: the straight-truck out-gate review page.
 #include "straight_truck_outgate_review.h"
 
+#include "after_acceptance.h"
 #include "config_api_service.h"
 #include "data_formatters.h"
 #include "log.h"
@@ -59,9 +60,8 @@ QCoro::Task<> StraightTruckOutgateReviewState::onSubmit()
         // backend, so the arm must open and the record must close.
         const GateCall gate{ReviewCodes::outgateWord, v.terminal, {}};
         const QList<MiscEquipmentRecord> records{record(v.reviewMap, v.terminal, *v.clock)};
-        co_await afterAcceptance(guard, gate, records);
-        if (guard)
-            _showAlert(AlertType::success, outgatedText(number));
+        const AfterAcceptance::Chain chain{v, gate, records, outgatedText(number)};
+        co_await AfterAcceptance::instance()->run(guard, chain);
         co_return;
     }
     const SentMovement sent{ReviewCodes::outgateWord,

@@ -1,6 +1,7 @@
 // TruckIngateReviewState: the truck (bobtail) in-gate review page.
 #include "truck_ingate_review.h"
 
+#include "after_acceptance.h"
 #include "review_envelope.h"
 #include "review_maps.h"
 #include "visit_codes.h"
@@ -46,9 +47,8 @@ QCoro::Task<> TruckIngateReviewState::onSubmit()
     if (answer.accepted()) {
         const GateCall gate{movementTypeCode(MovementType::inGate), v.terminal, {}};
         const QList<MiscEquipmentRecord> records; // the record was the movement
-        co_await afterAcceptance(guard, gate, records);
-        if (guard)
-            _showAlert(AlertType::success, ingatedText(truck));
+        const AfterAcceptance::Chain chain{v, gate, records, ingatedText(truck)};
+        co_await AfterAcceptance::instance()->run(guard, chain);
         co_return;
     }
     const SentMovement sent{movementTypeCode(MovementType::inGate), movement.equipmentNumbers(),

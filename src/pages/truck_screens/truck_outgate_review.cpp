@@ -1,6 +1,7 @@
 // TruckOutgateReviewState: the truck (bobtail) out-gate review page.
 #include "truck_outgate_review.h"
 
+#include "after_acceptance.h"
 #include "review_codes.h"
 #include "review_envelope.h"
 #include "review_maps.h"
@@ -42,9 +43,8 @@ QCoro::Task<> TruckOutgateReviewState::onSubmit()
     if (answer.accepted()) {
         const GateCall gate{ReviewCodes::outgateWord, v.terminal, {}};
         const QList<MiscEquipmentRecord> records; // the record was the movement
-        co_await afterAcceptance(guard, gate, records);
-        if (guard)
-            _showAlert(AlertType::success, outgatedText(truck));
+        const AfterAcceptance::Chain chain{v, gate, records, outgatedText(truck)};
+        co_await AfterAcceptance::instance()->run(guard, chain);
         co_return;
     }
     const SentMovement sent{ReviewCodes::outgateWord, movement.equipmentNumbers(), movement.driverLicence()};

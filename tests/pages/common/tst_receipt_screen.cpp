@@ -9,7 +9,6 @@
 #include "fake_backend.h"
 #include "fake_idle.h"
 #include "log_capture.h"
-#include "navigation_helper.h"
 #include "pdf_service.h"
 #include "print_dialogs.h"
 #include "receipt_screen.h"
@@ -46,7 +45,7 @@ struct Peers
         ReceiptScreenState::setClock(&clock);
         app.updateTerminal(QStringLiteral("Tamsel"));
         app.updateEquipmentType(QStringLiteral("CONTAINER"));
-        app.updatePageInfo(NavigationHelperState::receiptsPage);
+        app.updatePageInfo(AppState::receiptsPage);
     }
     ~Peers() { ReceiptScreenState::setClock(nullptr); }
 
@@ -122,7 +121,7 @@ struct KioskWindow : KioskPeers, ScreenRig
         s->updateMovementType(QStringLiteral("IN-GATE"));
         s->updateEquipmentType(QStringLiteral("CONTAINER"));
         s->setReceiptPdfUrls(urls);
-        s->updatePageInfo(NavigationHelperState::receiptsPage);
+        s->updatePageInfo(AppState::receiptsPage);
     }
     bool load(QSize size = {1600, 900}) { return loadWindow(size) && shows(QStringLiteral("receiptScreen")); }
     ReceiptScreenState *page() const
@@ -301,12 +300,12 @@ private Q_SLOTS:
         QCOMPARE(peers.tmp.files(), QStringList());
 
         // Once only: a second skip, a Continue or a tap after the end change nothing.
-        peers.app.updatePageInfo(NavigationHelperState::receiptsPage);
+        peers.app.updatePageInfo(AppState::receiptsPage);
         page.state->_handleComplete();
         page.state->pageTapped();
         peers.clock.advance(120000);
         QCOMPARE(page.completions, 1);
-        QCOMPARE(peers.app.page(), NavigationHelperState::receiptsPage);
+        QCOMPARE(peers.app.page(), AppState::receiptsPage);
         QCOMPARE(peers.clock.pendingTimers(), 0);
     }
 

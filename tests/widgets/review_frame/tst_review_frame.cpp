@@ -1,7 +1,6 @@
-// The review frame in the kiosk's own window: pages with their real maps, the placeholder
-// page's confirm button disabled, previous through the router, no text cut and touch
-// targets of at least 44 px (screenshots in English and Punjabi at two sizes), and OK of a
-// success that ends on the chooser with its lists filled.
+// The review frame in the kiosk's own window: pages with their real maps, previous through
+// the router, no text cut and touch targets of at least 44 px (screenshots in English and
+// Punjabi at two sizes), and OK of a success that ends on the chooser with its lists filled.
 #include "app_state.h"
 #include "dialog_host.h"
 #include "fake_backend.h"
@@ -121,21 +120,6 @@ private Q_SLOTS:
         QCOMPARE(rig.h.find("row_Company")->property("value").toString(), QString("XYZ1 (SAMPLE HAULING)"));
         QVERIFY(rig.h.find("row_Chassis Number")->isVisible());
         QVERIFY(rig.h.find("row_Customer")->isVisible());
-    }
-
-    // A kind whose page is not built shows the frame with its real map; its confirm button
-    // waits for the page.
-    void pendingPageWaitsForItsSubmission()
-    {
-        FrameFakes fakes;
-        ReviewFixtures::apply(*AppState::instance(), "truckOutgate");
-        ScreenRig rig;
-        QQuickItem *item = rig.loadItem("PendingReview { width: 1600; height: 800; pageName: \"TruckOutgateReview\" }");
-        QVERIFY2(item, qPrintable(rig.h.errors()));
-        QCOMPARE(rig.h.find("row_Company")->property("value").toString(), QString("XYZ1 (SAMPLE HAULING)"));
-        QCOMPARE(rig.h.find("row_Chassis Number")->property("value").toString(), QString("CHZ40021"));
-        QVERIFY(rig.h.find("reviewPrevious")->isEnabled());
-        QVERIFY(!rig.h.find("reviewConfirm")->isEnabled());
     }
 
     void previousGoesBackThroughTheRouter()

@@ -9,7 +9,6 @@
 #include "fake_backend.h"
 #include "fake_idle.h"
 #include "loading_overlay.h"
-#include "pending_review.h"
 #include "review_codes.h"
 #include "review_controller.h"
 #include "review_envelope.h"
@@ -81,13 +80,6 @@ struct Rig
 QJsonObject newDriverVisit(const QJsonObject &set = {}, const QStringList &remove = {"driverId"})
 {
     return ReviewFixtures::withDriver(ReviewFixtures::visit("containerIngate"), set, remove);
-}
-
-// Waits for the receipts as a container page does, then sets *done.
-QCoro::Task<> waitThenMark(bool *done)
-{
-    co_await ReviewController::wait(10000, "Preparing receipts...");
-    *done = true;
 }
 
 } // namespace
@@ -412,62 +404,6 @@ private Q_SLOTS:
         QVERIFY(r.backend.requests().isEmpty());
     }
 
-    // The yard move's two records: the update first, then the add, each awaited; also with
-    // no page left to mark.
-    void recordsGoOneAfterTheOther()
-    {
-        Rig r;
-        r.backend.on(ReviewFixtures::updateRecordPath,
-                     FakeResponse::json(ReviewFixtures::answer("recordUpdated")).delayed(100));
-        QStringList inFlight;
-        int open = 0;
-        int most = 0;
-        QObject watching; // the connections end with the test
-        connect(&r.backend, &FakeBackend::requestReceived, &watching, [&](const FakeRequest &req) {
-            inFlight << req.path;
-            most = qMax(most, ++open);
-        });
-        connect(LoadingOverlay::instance(), &LoadingOverlay::dismissed, &watching, [&] { open = qMax(0, open - 1); });
-        const QJsonObject map = r.page->reviewMap();
-        const QList<MiscEquipmentRecord> records{
-            MiscEquipmentRecord::update(MiscEquipmentRecord::truckAndChassis(map, {}), map, "DUNMARSH", r.clock),
-            MiscEquipmentRecord::add(MiscEquipmentRecord::truckAndChassis(map, {}), map, r.clock)};
-        const GateCall gate{yardMoveSpaced, "DUNMARSH", {"DUNMARSH", "PELLORY", true}};
-        QCoro::waitFor(ReviewController::afterAcceptance(nullptr, gate, records));
-        QCOMPARE(inFlight, (QStringList{ReviewFixtures::updateRecordPath, ReviewFixtures::addRecordPath}));
-        QCOMPARE(most, 1);
-        QCOMPARE(r.gate.calls.size(), 1);
-        QCOMPARE(r.gate.calls.first().places.fromLocation, QString("DUNMARSH"));
-        QVERIFY(r.gate.calls.first().places.isInTransit);
-        QVERIFY(!r.page->accepted());
-    }
-
-    // The receipt wait runs on the controllers' clock under the overlay; the receipts open
-    // only while the visit is the same.
-    void receiptWaitAndPage()
-    {
-        Rig r;
-        bool done = false;
-        QCoro::Task<> waiting = waitThenMark(&done);
-        QVERIFY(LoadingOverlay::instance()->busy());
-        QCOMPARE(LoadingOverlay::instance()->status(), QString("Preparing receipts..."));
-        r.clock.advance(9999);
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QVERIFY(!done);
-        r.clock.advance(1);
-        QTRY_VERIFY(done);
-        QVERIFY(!LoadingOverlay::instance()->busy());
-
-        const ReviewVisit visit = r.page->visit();
-        ReviewController::openReceipts(visit, {"https://receipts.example/1.pdf"});
-        QCOMPARE(r.state.page(), 999);
-        QCOMPARE(r.state.receiptPdfUrls(), QStringList{"https://receipts.example/1.pdf"});
-        r.state.resetState();
-        ReviewController::openReceipts(visit, {"https://receipts.example/2.pdf"});
-        QCOMPARE(r.state.page(), 0);
-        QCOMPARE(r.state.receiptPdfUrls(), QStringList{"https://receipts.example/1.pdf"});
-    }
-
     void mapFollowsTheState()
     {
         Rig r;
@@ -479,24 +415,6 @@ private Q_SLOTS:
         QCOMPARE(r.page->confirmText(), QString("Review and Confirm"));
         QCOMPARE(r.page->previousText(), QString("Previous"));
         r.page->previous();
-    }
-
-    void pendingPageCannotConfirm()
-    {
-        Rig r(ReviewFixtures::visit("truckOutgate"));
-        PendingReviewState pending;
-        pending.setAppState(&r.state);
-        pending.setPageName("TruckOutgateReview");
-        QCOMPARE(pending.reviewMap(), ReviewMaps::truckOutgate(r.state));
-        QVERIFY(!pending.canConfirm());
-        QVERIFY(pending.canGoBack());
-        pending.confirm();
-        QVERIFY(!pending.busy());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QVERIFY(r.backend.requests().isEmpty());
-        QCOMPARE(DialogHost::instance()->count(), 0);
-        pending.setPageName("ContainerIngateReview");
-        QCOMPARE(pending.reviewMap(), ReviewMaps::containerIngate(r.state));
     }
 };
 

@@ -3,8 +3,6 @@
 // the movement date) gives the same map.
 #pragma once
 
-#include "navigation_helper.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -64,10 +62,5 @@ QJsonObject truckOutgate(const AppState &state);
 QJsonObject straightTruckIngate(const AppState &state);
 QJsonObject straightTruckOutgate(const AppState &state);
 QJsonObject passengerVehicle(const AppState &state);
-
-// The map of a review page kind; empty for a kind that is no review page.
-QJsonObject forPage(NavigationHelperState::PageKind kind, const AppState &state, const Clock &clock);
-// The same by the kind's name ("ContainerIngateReview", the router's pageName).
-QJsonObject forPage(const QString &pageName, const AppState &state, const Clock &clock);
 
 } // namespace ReviewMaps

@@ -3,6 +3,7 @@
 // yard-move marks.
 #include "app_state.h"
 #include "clock.h"
+#include "pending_review.h"
 #include "review_maps.h"
 #include "review_support.h"
 
@@ -283,7 +284,7 @@ private Q_SLOTS:
         AppState state;
         ReviewFixtures::apply(state, visit);
         ManualClock clock;
-        const QJsonObject map = ReviewMaps::forPage(page, state, clock);
+        const QJsonObject map = PendingReviewState::mapOf(page, state, clock);
         QVERIFY2(map == expected, QJsonDocument(map).toJson(QJsonDocument::Compact).constData());
     }
 

@@ -1,8 +1,13 @@
-// PendingReviewState: the state of a review page whose own submission is not built yet.
-// It shows the page's real review map in the frame; its confirm button stays disabled.
+// PendingReviewState: the router's stand-in for a review page kind whose own page is not
+// built yet. It shows the kind's real review map in the frame; its confirm button stays
+// disabled.
 #pragma once
 
+#include "navigation_helper.h"
 #include "review_controller.h"
+
+#include <QJsonObject>
+#include <QString>
 
 class PendingReviewState : public ReviewController
 {
@@ -15,6 +20,11 @@ class PendingReviewState : public ReviewController
 
 public:
     using ReviewController::ReviewController;
+
+    // The review map of a page kind; empty for a kind that is no review page.
+    static QJsonObject mapOf(NavigationHelperState::PageKind kind, const AppState &state, const Clock &clock);
+    // The same by the kind's name ("ContainerIngateReview", the router's pageName).
+    static QJsonObject mapOf(const QString &pageName, const AppState &state, const Clock &clock);
 
     QString pageName() const { return _pageName; }
     void setPageName(const QString &name);

@@ -1,8 +1,7 @@
 // ReviewController: the state shared by the nine review pages (page 2). It keeps the
 // page's review map rebuilt from AppState, runs one submission at a time, registers a
-// driver who has no account, shows the outcome dialog, and gives the order that follows an
-// accepted movement: tell the gate, send the miscellaneous-equipment records, then the
-// outcome.
+// driver who has no account, and shows the outcome dialog. What follows an accepted
+// movement (the gate, the records, the receipts) is AfterAcceptance's.
 //
 // A page derives from it, overrides buildReviewMap() and onSubmit(), and shows its map in
 // ReviewFrame.qml. onSubmit() follows this pattern; the page gives its body, texts, failure
@@ -15,10 +14,9 @@
 //   const ReviewEnvelope answer = ReviewEnvelope::read(co_await ConfigApiService::...(body));
 //   if (answer.accepted()) {
 //       const GateCall gate{movementType, visit.terminal};
-//       const QList<MiscEquipmentRecord> records{record, ...}; // named: GCC 12 and braces in co_await
-//       co_await afterAcceptance(guard, gate, records);
-//       if (guard)
-//           _showAlert(AlertType::success, successText);
+//       const QList<MiscEquipmentRecord> records{record, ...};
+//       const AfterAcceptance::Chain chain{visit, gate, records, successText}; // named: GCC 12 and braces in co_await
+//       co_await AfterAcceptance::instance()->run(guard, chain);
 //       co_return;
 //   }
 //   const SentMovement sent{movementType, equipmentNumbers, driverLicence}; // for the log
@@ -31,9 +29,7 @@
 
 #include "app_state.h"
 #include "custom_alert.h"
-#include "misc_equipment_record.h"
 #include "review_envelope.h"
-#include "review_gate.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -49,7 +45,7 @@ class Clock;
 class QQuickWindow;
 
 // What a submission takes along from the moment it starts sending: everything the steps
-// after an accepted movement need.
+// after an accepted movement (AfterAcceptance) need.
 struct ReviewVisit
 {
     QPointer<AppState> appState;
@@ -99,7 +95,7 @@ public:
     explicit ReviewController(QObject *parent = nullptr);
     ~ReviewController() override;
 
-    // The clock of the review maps, the records and the waits (tests); nullptr restores
+    // The clock of the review maps, the records and the receipt wait (tests); nullptr restores
     // the system clock.
     static void setClock(Clock *clock);
     static Clock *clock();
@@ -132,18 +128,6 @@ public:
     // The snapshot a submission takes along (see ReviewVisit).
     ReviewVisit visit() const;
 
-    // After the backend accepted the movement, in this order: marks the page accepted
-    // (when it still lives), tells the gate at once, then sends each record in turn and
-    // waits for it; a record that fails is logged only. Runs to the end whatever becomes of
-    // the page, so the movement's gate call and records are never dropped.
-    static QCoro::Task<> afterAcceptance(QPointer<ReviewController> page, GateCall gate,
-                                         QList<MiscEquipmentRecord> records);
-    // Sends one record; its answer is only logged, and nothing it does reaches the caller.
-    static QCoro::Task<> sendRecord(MiscEquipmentRecord record);
-    // Stores the receipt URLs and opens the receipt page while the visit is current and on
-    // the review page; false (nothing changed) otherwise, so a late submission never moves
-    // the next driver's visit.
-    static bool openReceipts(const ReviewVisit &visit, const QStringList &urls);
     // The outcome of a movement the backend did not accept. A refusal shows refusalText;
     // a request that went out without an answer coming back shows
     // ReviewEnvelope::noAnswerText instead, whatever the page's rule, and logs the
@@ -151,9 +135,6 @@ public:
     // call, no record). The log line is written even when the page is gone.
     static void notAccepted(QPointer<ReviewController> page, const ReviewEnvelope &answer, const SentMovement &movement,
                             const QString &refusalText);
-
-    // Waits ms on the controllers' clock, under the loading overlay with status when given.
-    static QCoro::Task<> wait(int ms, QString status = QString());
 
 Q_SIGNALS:
     void appStateChanged();
@@ -191,6 +172,9 @@ protected:
     void invalidate();
 
 private:
+    // The chain after an accepted movement marks the page accepted and shows its alert.
+    friend class AfterAcceptance;
+
     QCoro::Task<> runSubmission();
     void markAccepted();
 

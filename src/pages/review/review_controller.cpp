@@ -6,11 +6,8 @@
 #include "clock.h"
 #include "config_api_service.h"
 #include "detached_task.h"
-#include "loading_overlay.h"
 #include "log.h"
 #include "log_mask.h"
-#include "navigation_helper.h"
-#include "one_shot.h"
 #include "review_envelope.h"
 #include "review_maps.h"
 #include "translations.h"
@@ -18,7 +15,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <exception>
-#include <memory>
 
 namespace {
 Clock *gClock = nullptr;
@@ -136,7 +132,7 @@ QCoro::Task<> ReviewController::runSubmission()
     Q_EMIT submissionChanged();
     // Every submission ends in an outcome: a dialog, or another page.
     if (!_alertShown && _appState && _appState->visitGeneration() == _submissionGeneration &&
-        _appState->page() == NavigationHelperState::reviewPage)
+        _appState->page() == AppState::reviewPage)
         _showAlert(AlertType::error, submissionFailureText());
 }
 
@@ -171,43 +167,6 @@ void ReviewController::markAccepted()
     Q_EMIT submissionChanged();
 }
 
-QCoro::Task<> ReviewController::afterAcceptance(QPointer<ReviewController> page, GateCall gate,
-                                                QList<MiscEquipmentRecord> records)
-{
-    if (page)
-        page->markAccepted();
-    ReviewGate::notify(gate);
-    for (const MiscEquipmentRecord &record : records)
-        co_await sendRecord(record);
-}
-
-QCoro::Task<> ReviewController::sendRecord(MiscEquipmentRecord record)
-{
-    const char *form = record.form == MiscEquipmentRecord::Form::add ? "add" : "update";
-    try {
-        const ReviewEnvelope answer = ReviewEnvelope::read(co_await record.send());
-        if (!answer.accepted())
-            qCWarning(lcUi).noquote() << "Miscellaneous equipment" << form << "not accepted:"
-                                      << answer.failureText(ReviewEnvelope::FailureRule::firstErrorThenMessages,
-                                                            QStringLiteral("no reason given"));
-    } catch (const std::exception &e) {
-        qCWarning(lcUi).noquote() << "Miscellaneous equipment" << form << "failed:" << QString::fromUtf8(e.what());
-    } catch (...) {
-        qCWarning(lcUi) << "Miscellaneous equipment" << form << "failed";
-    }
-}
-
-bool ReviewController::openReceipts(const ReviewVisit &visit, const QStringList &urls)
-{
-    // A visit that was reset meanwhile has a new driver at the kiosk; one that left the
-    // review page is no longer waiting for its receipts.
-    if (!visit.current() || visit.appState->page() != NavigationHelperState::reviewPage)
-        return false;
-    visit.appState->setReceiptPdfUrls(urls);
-    visit.appState->updatePageInfo(NavigationHelperState::receiptsPage);
-    return true;
-}
-
 void ReviewController::notAccepted(QPointer<ReviewController> page, const ReviewEnvelope &answer,
                                    const SentMovement &movement, const QString &refusalText)
 {
@@ -225,19 +184,6 @@ void ReviewController::notAccepted(QPointer<ReviewController> page, const Review
         page->_showAlert(AlertType::error, answer.noAnswer() ? ReviewEnvelope::noAnswerText : refusalText);
 }
 
-QCoro::Task<> ReviewController::wait(int ms, QString status)
-{
-    LoadingOverlay *overlay = LoadingOverlay::instance();
-    if (!status.isEmpty())
-        overlay->show(status);
-    auto shot = std::make_unique<OneShot>();
-    OneShot *raw = shot.get();
-    clock()->singleShot(ms, raw, [raw] { raw->finish(true); });
-    co_await raw->wait();
-    if (!status.isEmpty())
-        overlay->dismiss();
-}
-
 void ReviewController::_showAlert(AlertType type, const QString &text)
 {
     // The visit of the submission is over (a reset): its dialog belongs to nobody.
@@ -253,7 +199,7 @@ void ReviewController::_showAlert(AlertType type, const QString &text)
             if (!state || state->visitGeneration() != generation)
                 return;
             // The chooser replaces the page first; the visit ends once that frame is drawn.
-            state->updatePageInfo(NavigationHelperState::chooserPage);
+            state->updatePageInfo(AppState::chooserPage);
             AfterFrame::run(shownIn, state, [state, generation] {
                 if (state && state->visitGeneration() == generation)
                     state->resetState();

@@ -1,15 +1,21 @@
-// The chain after an accepted container movement: once the backend said yes, no later
-// problem (a movement answer without its list, a refused, broken or silent receipt
-// answer, a failed, broken or silent truck record) shows an error; the chain always ends
-// on the receipt page or in the success alert, and the confirm button stays off. A chain
-// that outlives its visit or its page changes nothing of the next visit, and crashes nothing.
+// The chain after an accepted movement: once the backend said yes, no later problem (a
+// movement answer without its list, a refused, broken or silent receipt answer, a failed,
+// broken or silent truck record) shows an error; the chain always ends on the receipt page
+// or in the success alert, and the confirm button stays off. A chain that outlives its
+// visit or its page changes nothing of the next visit, and crashes nothing. The records go
+// one at a time, the receipt wait runs on the controllers' clock, and the receipt page
+// opens only for the same visit.
 #include "backend_http.h"
 #include "container_ingate_review.h"
 #include "container_outgate_review.h"
 #include "container_review_rig.h"
 #include "fake_idle.h"
 #include "log_capture.h"
+#include "misc_equipment_record.h"
+#include "review_page_rig.h"
+#include "review_test_page.h"
 #include "translations.h"
+#include "visit_codes.h"
 
 namespace {
 using IngateRig = ContainerRig<ContainerIngateReviewState>;
@@ -20,6 +26,13 @@ const QString earlierUrl = QStringLiteral("https://receipts.example/earlier.pdf"
 bool waitForPreparing()
 {
     return QTest::qWaitFor([] { return LoadingOverlay::instance()->status() == AfterAcceptance::preparingText; }, 5000);
+}
+
+// Waits for the receipts as a container page does, then sets *done.
+QCoro::Task<> waitThenMark(bool *done)
+{
+    co_await AfterAcceptance::wait(10000, "Preparing receipts...");
+    *done = true;
 }
 } // namespace
 
@@ -212,6 +225,63 @@ private Q_SLOTS:
         QCOMPARE(r.state.page(), receiptsFound ? 999 : 2);
         QCOMPARE(DialogHost::instance()->count(), 0);
         QVERIFY(!LoadingOverlay::instance()->busy());
+    }
+
+    // The yard move's two records: the update first, then the add, each awaited; also with
+    // no page left to mark.
+    void recordsGoOneAfterTheOther()
+    {
+        const auto r = ReviewPageRig::make<ReviewTestPage>(ReviewFixtures::visit("containerIngate"));
+        r->backend.on(ReviewFixtures::updateRecordPath,
+                      FakeResponse::json(ReviewFixtures::answer("recordUpdated")).delayed(100));
+        QStringList inFlight;
+        int open = 0;
+        int most = 0;
+        QObject watching; // the connections end with the test
+        connect(&r->backend, &FakeBackend::requestReceived, &watching, [&](const FakeRequest &req) {
+            inFlight << req.path;
+            most = qMax(most, ++open);
+        });
+        connect(LoadingOverlay::instance(), &LoadingOverlay::dismissed, &watching, [&] { open = qMax(0, open - 1); });
+        const QJsonObject map = r->page->reviewMap();
+        const QList<MiscEquipmentRecord> records{
+            MiscEquipmentRecord::update(MiscEquipmentRecord::truckAndChassis(map, {}), map, "DUNMARSH", r->clock),
+            MiscEquipmentRecord::add(MiscEquipmentRecord::truckAndChassis(map, {}), map, r->clock)};
+        const GateCall gate{yardMoveSpaced, "DUNMARSH", {"DUNMARSH", "PELLORY", true}};
+        const AfterAcceptance::Chain chain{r->page->visit(), gate, records, QString()};
+        QCoro::waitFor(AfterAcceptance::instance()->run(nullptr, chain));
+        QCOMPARE(inFlight, (QStringList{ReviewFixtures::updateRecordPath, ReviewFixtures::addRecordPath}));
+        QCOMPARE(most, 1);
+        QCOMPARE(r->gate.calls.size(), 1);
+        QCOMPARE(r->gate.calls.first().places.fromLocation, QString("DUNMARSH"));
+        QVERIFY(r->gate.calls.first().places.isInTransit);
+        QVERIFY(!r->page->accepted());
+    }
+
+    // The receipt wait runs on the controllers' clock under the overlay; the receipts open
+    // only while the visit is the same.
+    void receiptWaitAndPage()
+    {
+        const auto r = ReviewPageRig::make<ReviewTestPage>(ReviewFixtures::visit("containerIngate"));
+        bool done = false;
+        QCoro::Task<> waiting = waitThenMark(&done);
+        QVERIFY(LoadingOverlay::instance()->busy());
+        QCOMPARE(LoadingOverlay::instance()->status(), QString("Preparing receipts..."));
+        r->clock.advance(9999);
+        QVERIFY(FakeIdle::wait(&r->backend));
+        QVERIFY(!done);
+        r->clock.advance(1);
+        QTRY_VERIFY(done);
+        QVERIFY(!LoadingOverlay::instance()->busy());
+
+        const ReviewVisit visit = r->page->visit();
+        AfterAcceptance::openReceipts(visit, {"https://receipts.example/1.pdf"});
+        QCOMPARE(r->state.page(), 999);
+        QCOMPARE(r->state.receiptPdfUrls(), QStringList{"https://receipts.example/1.pdf"});
+        r->state.resetState();
+        AfterAcceptance::openReceipts(visit, {"https://receipts.example/2.pdf"});
+        QCOMPARE(r->state.page(), 0);
+        QCOMPARE(r->state.receiptPdfUrls(), QStringList{"https://receipts.example/1.pdf"});
     }
 };
 

@@ -9,8 +9,6 @@
 #include "review_codes.h"
 #include "visit_codes.h"
 
-#include <QMetaEnum>
-
 namespace ReviewMaps {
 
 const QStringList driverKeyNames{
@@ -231,40 +229,6 @@ QJsonObject passengerVehicle(const AppState &state)
         {"lastName", valueOrEmpty(driver, "lastName")},
         {"note", valueOrEmpty(driver, "passengerNote")},
     };
-}
-
-QJsonObject forPage(NavigationHelperState::PageKind kind, const AppState &state, const Clock &clock)
-{
-    using Kind = NavigationHelperState::PageKind;
-    switch (kind) {
-    case Kind::ContainerIngateReview:
-        return containerIngate(state);
-    case Kind::ContainerOutgateReview:
-        return containerOutgate(state, clock);
-    case Kind::TrailerIngateReview:
-        return trailerIngate(state);
-    case Kind::TrailerOutgateReview:
-        return trailerOutgate(state, clock);
-    case Kind::TruckIngateReview:
-        return truckIngate(state);
-    case Kind::TruckOutgateReview:
-        return truckOutgate(state);
-    case Kind::StraightTruckIngateReview:
-        return straightTruckIngate(state);
-    case Kind::StraightTruckOutgateReview:
-        return straightTruckOutgate(state);
-    case Kind::PassengerVehicleReview:
-        return passengerVehicle(state);
-    default:
-        return {};
-    }
-}
-
-QJsonObject forPage(const QString &pageName, const AppState &state, const Clock &clock)
-{
-    bool ok = false;
-    const int value = QMetaEnum::fromType<NavigationHelperState::PageKind>().keyToValue(pageName.toLatin1(), &ok);
-    return ok ? forPage(NavigationHelperState::PageKind(value), state, clock) : QJsonObject();
 }
 
 } // namespace ReviewMaps
