@@ -1,10 +1,10 @@
 // Time from a forward tap on a placeholder step to the next step's first frame through
 // the flow step host, next to a bare Loader switching between the same views, in one
 // offscreen window.
+#include "canned_placeholder_step.h"
 #include "flow_step_host.h"
 #include "fonts.h"
 #include "ingate_flow_state.h"
-#include "placeholder_step.h"
 #include "quick_harness.h"
 #include "step_kind.h"
 
@@ -116,10 +116,10 @@ int main(int argc, char *argv[])
     IngateFlowState visit;
     AppState appState;
     const StepContext context{&visit, &appState, nullptr};
-    StepRegistry::PlaceholderScope placeholders;
+    PlaceholderScope placeholders;
     FlowStepHost host(context);
-    PlaceholderStep stepA(StepKind::TruckNumber, context);
-    PlaceholderStep stepB(StepKind::ChassisNumber, context);
+    CannedPlaceholderStep stepA(StepKind::TruckNumber, context);
+    CannedPlaceholderStep stepB(StepKind::ChassisNumber, context);
 
     QuickHarness h;
     h.engine().rootContext()->setContextProperty("benchHost", &host);

@@ -9,7 +9,6 @@
 #include "log.h"
 #include "translations.h"
 
-#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
@@ -59,6 +58,13 @@ CompanySelection trimmedFreeText(const QList<CrmModal> &companies, const QString
     return TransportationCompany::freeText(companies, text.trimmed());
 }
 
+// The driver fields as this screen reads them: trimmed, a seven-character licence padded.
+const DriverFields &fields()
+{
+    static const DriverFields f{DriverFields::Reading::trimmedAndPadded};
+    return f;
+}
+
 TransportationCompanyFieldState::Texts companyTexts()
 {
     TransportationCompanyFieldState::Texts t;
@@ -73,19 +79,7 @@ TransportationCompanyFieldState::Texts companyTexts()
 
 const QStringList &DriverRegistrationState::driverKeys()
 {
-    static const QStringList keys{
-        "id",
-        "portPass",
-        "portPassNumber",
-        "firstName",
-        "lastName",
-        "driverLicenseNumber",
-        "transportationCompanyName",
-        "transportationCompanyCode",
-        "transportationCompanyId",
-        "driverPhoneNumber",
-        "email",
-    };
+    static const QStringList keys = QStringList{"id"} + DriverFields::keys();
     return keys;
 }
 
@@ -452,22 +446,12 @@ void DriverRegistrationState::fillFromRecord(const QJsonObject &record, const QS
 
 QString DriverRegistrationState::_normalizedDriverLicense(const QString &value)
 {
-    const QString text = value.trimmed();
-    // Licences of 7 characters lost their leading zero on the way.
-    return text.size() == 7 ? QLatin1Char('0') + text : text;
+    return fields().licence(value);
 }
 
 QString DriverRegistrationState::_validateDriverLicense(const QString &text)
 {
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
-    const QString licence = _normalizedDriverLicense(text);
-    if (licence.isEmpty())
-        return licenceRequiredText;
-    if (!digits.match(licence).hasMatch())
-        return licenceDigitsText;
-    if (licence.size() != 8)
-        return licenceLengthText;
-    return QString();
+    return fields().licenceMessage(text).value_or(QString());
 }
 
 void DriverRegistrationState::_syncDriverDataFromControllers()
@@ -501,10 +485,7 @@ void DriverRegistrationState::_syncTransportationCompanyFromController()
 bool DriverRegistrationState::validateForm()
 {
     _syncDriverDataFromControllers();
-    for (const char *key : {"firstName", "lastName", "driverLicenseNumber", "transportationCompanyName"})
-        if (_driverData.value(QLatin1String(key)).toString().trimmed().isEmpty())
-            return false;
-    return _validateDriverLicense(_driverData.value("driverLicenseNumber").toString()).isEmpty();
+    return fields().complete(_driverData);
 }
 
 void DriverRegistrationState::_submitForm()

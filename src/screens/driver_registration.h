@@ -12,6 +12,7 @@
 #include "app_state.h"
 #include "clock.h"
 #include "custom_alert.h"
+#include "driver_fields.h"
 #include "text_controller.h"
 #include "transportation_company_field.h"
 
@@ -76,9 +77,9 @@ public:
     static inline const QString loadedText = QStringLiteral("Driver details loaded successfully!");
     static inline const QString fetchErrorLine = QStringLiteral("Error fetching driver details: ");
     static inline const QString requiredText = QStringLiteral("This field is required");
-    static inline const QString licenceRequiredText = QStringLiteral("Driver license is required");
-    static inline const QString licenceDigitsText = QStringLiteral("Driver license must contain only numbers");
-    static inline const QString licenceLengthText = QStringLiteral("Driver license must be exactly 8 digits");
+    static inline const QString &licenceRequiredText = DriverFields::licenceRequiredText;
+    static inline const QString &licenceDigitsText = DriverFields::onlyNumbersText;
+    static inline const QString &licenceLengthText = DriverFields::eightDigitsText;
     static inline const QString requiredKey = QStringLiteral("please_fill_in_the_required_fields");
     static inline const QString updatingStatus = QStringLiteral("Updating driver...");
     static inline const QString registeringStatus = QStringLiteral("Registering driver...");

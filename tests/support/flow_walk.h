@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app_state.h"
+#include "canned_placeholder_step.h"
 #include "flow_controller.h"
-#include "placeholder_step.h"
 #include "step_kind.h"
 
 #include <QJsonArray>
@@ -59,13 +59,13 @@ private:
 //     FlowRig<OutgateFlowControllerState> back(true);  // returning from review
 template <typename Controller> struct FlowRig
 {
-    std::unique_ptr<StepRegistry::PlaceholderScope> placeholders;
+    std::unique_ptr<PlaceholderScope> placeholders;
     AppState app;
     Controller controller;
     FlowWalk walk{controller};
 
     explicit FlowRig(bool returningFromReview = false, QList<StepKind> placeholderKinds = {})
-        : placeholders(std::make_unique<StepRegistry::PlaceholderScope>(std::move(placeholderKinds)))
+        : placeholders(std::make_unique<PlaceholderScope>(std::move(placeholderKinds)))
     {
         controller.setAppState(&app);
         controller.setReturningFromReview(returningFromReview);

@@ -19,8 +19,8 @@
 //   as its context. So a step that was replaced, went Back or is gone stores nothing.
 //   A lookup also checks that the step still holds the number it started with.
 // - Test it through its state on a ManualClock (StepContext's clock), and once in a real
-//   window with FlowStepRig (tests/support/flow_step_rig.h). The kinds whose screens are
-//   not built yet show a PlaceholderStep (placeholder_step.h).
+//   window with FlowStepRig (tests/support/flow_step_rig.h). A kind without a step shows a
+//   bare PlaceholderStep (placeholder_step.h).
 #pragma once
 
 #include "app_state.h"

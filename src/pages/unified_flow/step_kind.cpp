@@ -77,8 +77,7 @@ void StepRegistry::add(StepKind kind, Factory factory, const QString &view)
 StepInstance StepRegistry::create(StepKind kind, const StepContext &context) const
 {
     const auto it = _entries.find(kind);
-    const bool forced = _forced && (_forced->isEmpty() || _forced->contains(kind));
-    if (it == _entries.end() || forced)
+    if (it == _entries.end())
         return createPlaceholder(kind, context);
     return StepInstance{it->second.factory(context), viewUrl(it->second.view)};
 }
@@ -87,16 +86,6 @@ StepInstance StepRegistry::createPlaceholder(StepKind kind, const StepContext &c
 {
     return StepInstance{new PlaceholderStep(kind, context),
                         viewUrl(QStringLiteral("pages/unified_flow/PlaceholderScreen.qml"))};
-}
-
-StepRegistry::PlaceholderScope::PlaceholderScope(QList<StepKind> kinds) : _previous(instance()._forced)
-{
-    instance()._forced = std::move(kinds);
-}
-
-StepRegistry::PlaceholderScope::~PlaceholderScope()
-{
-    instance()._forced = _previous;
 }
 
 StepRegistry::Override::Override(StepKind kind, Factory factory, const QString &view) : _kind(kind)

@@ -3,8 +3,8 @@
 // A step registers its kind with one line in step_catalog.cpp:
 //     registry.add<TruckNumberScreenState>(StepKind::TruckNumber,
 //                                         QStringLiteral("pages/unified_flow/screens/TruckNumberScreen.qml"));
-// (the view path is below the module root, qrc:/Kiosk/). A kind that has no step of its
-// own yet shows its placeholder (placeholder_step.h).
+// (the view path is below the module root, qrc:/Kiosk/). A kind without a step of its own
+// shows a bare placeholder (placeholder_step.h).
 #pragma once
 
 #include "flow_step.h"
@@ -67,25 +67,10 @@ public:
     }
     bool has(StepKind kind) const { return _entries.count(kind) > 0; }
 
-    // A new step of the kind: its own, or its placeholder when it has none yet or while
-    // a PlaceholderScope names it.
+    // A new step of the kind: its own, or a bare placeholder when it has none.
     StepInstance create(StepKind kind, const StepContext &context) const;
-    // The kind's placeholder, whatever is registered.
+    // The kind's bare placeholder, whatever is registered.
     static StepInstance createPlaceholder(StepKind kind, const StepContext &context);
-
-    // Tests: while alive, the kinds given (every kind when none is given) show their
-    // placeholders.
-    class PlaceholderScope
-    {
-    public:
-        explicit PlaceholderScope(QList<StepKind> kinds = {});
-        ~PlaceholderScope();
-        PlaceholderScope(const PlaceholderScope &) = delete;
-        PlaceholderScope &operator=(const PlaceholderScope &) = delete;
-
-    private:
-        std::optional<QList<StepKind>> _previous;
-    };
 
     // Tests: while alive, the kind makes the step given instead of its registered one.
     class Override
@@ -108,8 +93,6 @@ private:
         QString view;
     };
     std::map<StepKind, Entry> _entries;
-    // While set: these kinds (every kind when the list is empty) show placeholders.
-    std::optional<QList<StepKind>> _forced;
 };
 
 // The catalogue: registers every step that has a screen of its own (step_catalog.cpp).

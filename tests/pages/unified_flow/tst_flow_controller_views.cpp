@@ -32,7 +32,7 @@ struct KioskPeers
     FakePosition position;
     UpdateServiceScope update;
     ManualClock clock;
-    StepRegistry::PlaceholderScope placeholders;
+    PlaceholderScope placeholders;
 };
 
 struct KioskRig : KioskPeers, ScreenRig
@@ -131,8 +131,8 @@ private Q_SLOTS:
         QCOMPARE(flow->currentStep(), 6);
         QVERIFY(rig.showsStep("ContainerIngateScreen"));
         QCOMPARE(itemsOf(*flow->visit()).size(), 2);
-        QCOMPARE(flow->visit()->equipmentList().at(0).equipmentNumber, PlaceholderStep::Canned::container1);
-        QCOMPARE(app->chassisNumbers(), QStringList{PlaceholderStep::Canned::chassis1});
+        QCOMPARE(flow->visit()->equipmentList().at(0).equipmentNumber, CannedPlaceholderStep::Canned::container1);
+        QCOMPARE(app->chassisNumbers(), QStringList{CannedPlaceholderStep::Canned::chassis1});
         // The mark was read once; the router has cleared it.
         QVERIFY(!app->returningFromReview());
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(rig.shows("chooseService"));
         QCOMPARE(app->page(), 0);
         // A visit left this way keeps its chassis until the next tile.
-        QCOMPARE(app->chassisNumbers(), QStringList{PlaceholderStep::Canned::chassis1});
+        QCOMPARE(app->chassisNumbers(), QStringList{CannedPlaceholderStep::Canned::chassis1});
         QVERIFY(rig.startService("OUT-GATE"));
         QVERIFY(rig.shows("outgateFlowController"));
         QCOMPARE(app->chassisNumbers(), QStringList());
@@ -177,9 +177,9 @@ private Q_SLOTS:
         QVERIFY(rig.tap("reviewPrevious"));
         QVERIFY(rig.showsStep("YardMoveDetailsScreen"));
         FlowControllerState *flow = rig.flow("yardMoveFlowController");
-        QCOMPARE(flow->visit()->truckNumber(), PlaceholderStep::Canned::truckNumber);
-        QCOMPARE(flow->visit()->toLocation(), PlaceholderStep::Canned::destination);
-        QCOMPARE(flow->visit()->equipmentList().at(0).chassisNumber, PlaceholderStep::Canned::chassis1);
+        QCOMPARE(flow->visit()->truckNumber(), CannedPlaceholderStep::Canned::truckNumber);
+        QCOMPARE(flow->visit()->toLocation(), CannedPlaceholderStep::Canned::destination);
+        QCOMPARE(flow->visit()->equipmentList().at(0).chassisNumber, CannedPlaceholderStep::Canned::chassis1);
     }
 
     void screenshots_data()

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(rig.controller.currentStep(), 1);
         QCOMPARE(visit->vehicleType(), VehicleType::semiTruck);
         QCOMPARE(visit->equipmentType(), EquipmentType::container);
-        QCOMPARE(visit->truckNumber(), PlaceholderStep::Canned::truckNumber);
+        QCOMPARE(visit->truckNumber(), CannedPlaceholderStep::Canned::truckNumber);
         QCOMPARE(visit->driverDetails(), driver);
         QCOMPARE(itemsOf(*visit), items);
         rig.controller._goToStep(6);

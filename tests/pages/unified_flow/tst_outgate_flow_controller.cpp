@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(rig.walk.completed());
         QJsonObject driver = rig.controller.visit()->buildDriverDetailsMap();
         driver.insert("passengerNote", "DELIVERY");
-        QCOMPARE(driver["transportationNumber"], QJsonValue(PlaceholderStep::Canned::passengerPlate));
+        QCOMPARE(driver["transportationNumber"], QJsonValue(CannedPlaceholderStep::Canned::passengerPlate));
         QCOMPARE(rig.app.driverDetails(), QJsonObject({{"isDriverFound", true},
                                                        {"driverDetails", driver},
                                                        {"saveToProfile", false},

@@ -1,9 +1,9 @@
 // The placeholder steps: what each outcome writes into the visit and the application
 // state and how it moves, and their view through the step host in a real window.
 #include "app_state.h"
+#include "canned_placeholder_step.h"
 #include "flow_step_host.h"
 #include "ingate_flow_state.h"
-#include "placeholder_step.h"
 #include "quick_harness.h"
 #include "step_kind.h"
 
@@ -294,7 +294,7 @@ private Q_SLOTS:
         IngateFlowState visit;
         AppState app;
         setup(visit, app);
-        PlaceholderStep step(kind, StepContext{&visit, &app, nullptr});
+        CannedPlaceholderStep step(kind, StepContext{&visit, &app, nullptr});
         QSignalSpy continued(&step, &FlowStep::continueRequested);
         QSignalSpy found(&step, &FlowStep::found);
         QSignalSpy notFound(&step, &FlowStep::notFound);
@@ -320,20 +320,20 @@ private Q_SLOTS:
         IngateFlowState visit;
         AppState app;
         for (StepKind kind : allStepKinds()) {
-            PlaceholderStep step(kind, StepContext{&visit, &app, nullptr});
+            CannedPlaceholderStep step(kind, StepContext{&visit, &app, nullptr});
             QVERIFY2(!step.outcomeIds().isEmpty(), qPrintable(stepKindName(kind)));
             QCOMPARE(step.title(), stepKindName(kind));
             QVERIFY(!step.choose("no such outcome"));
             QVERIFY(step.canProceed());
         }
-        PlaceholderStep portPass(StepKind::PortPassLookup, StepContext{&visit, &app, nullptr});
+        CannedPlaceholderStep portPass(StepKind::PortPassLookup, StepContext{&visit, &app, nullptr});
         QCOMPARE(portPass.continueLabel(), QString("Skip"));
         visit.updatePortPassLookupResult(QJsonObject{{"portPass", "X1"}}, false);
         QSignalSpy continued(&portPass, &FlowStep::continueRequested);
         portPass.forward();
         QCOMPARE(continued.size(), 1);
         QCOMPARE(visit.driverDetails().value("portPass").toString(), QString());
-        PlaceholderStep lookup(StepKind::PassengerVehiclePlateLookup, StepContext{&visit, &app, nullptr});
+        CannedPlaceholderStep lookup(StepKind::PassengerVehiclePlateLookup, StepContext{&visit, &app, nullptr});
         QCOMPARE(lookup.continueLabel(), QString("Search"));
     }
 
@@ -341,7 +341,7 @@ private Q_SLOTS:
     {
         IngateFlowState visit;
         AppState app;
-        PlaceholderStep step(StepKind::TruckNumber, StepContext{&visit, &app, nullptr});
+        CannedPlaceholderStep step(StepKind::TruckNumber, StepContext{&visit, &app, nullptr});
         QSignalSpy continued(&step, &FlowStep::continueRequested);
         step.retire();
         QVERIFY(step.choose("continue"));
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(!qobject_cast<PlaceholderStep *>(made.step));
         delete made.step;
         {
-            StepRegistry::PlaceholderScope scope({StepKind::TruckNumber});
+            PlaceholderScope scope({StepKind::TruckNumber});
             made = StepRegistry::instance().create(StepKind::TruckNumber, context);
             auto *placeholder = qobject_cast<PlaceholderStep *>(made.step);
             QVERIFY(placeholder);
@@ -374,12 +374,26 @@ private Q_SLOTS:
         delete made.step;
     }
 
+    void aKindWithoutAStepShowsABarePlaceholder()
+    {
+        IngateFlowState visit;
+        const StepRegistry empty;
+        const StepInstance made = empty.create(StepKind::TruckNumber, StepContext{&visit, nullptr, nullptr});
+        auto *placeholder = qobject_cast<PlaceholderStep *>(made.step);
+        QVERIFY(placeholder);
+        QVERIFY(!qobject_cast<CannedPlaceholderStep *>(made.step));
+        QCOMPARE(placeholder->title(), QString("TruckNumberScreen"));
+        QVERIFY(placeholder->outcomeIds().isEmpty());
+        QCOMPARE(made.view, QUrl("qrc:/Kiosk/pages/unified_flow/PlaceholderScreen.qml"));
+        delete made.step;
+    }
+
     void inAWindowThroughTheHost()
     {
         IngateFlowState visit;
         AppState app;
         FlowStepHost host(StepContext{&visit, &app, nullptr});
-        StepRegistry::PlaceholderScope placeholders;
+        PlaceholderScope placeholders;
         QuickHarness h;
         h.engine().rootContext()->setContextProperty("testHost", &host);
         QVERIFY2(h.loadItem("FlowStepHost { width: 1400; height: 700; host: testHost }", {1400, 700}),
@@ -406,7 +420,7 @@ private Q_SLOTS:
         };
         tap("outcome_notFound");
         QCOMPARE(notFound.size(), 1);
-        QCOMPARE(visit.licensePlate(), PlaceholderStep::Canned::passengerPlate);
+        QCOMPARE(visit.licensePlate(), CannedPlaceholderStep::Canned::passengerPlate);
         // The controller left the step on screen: the next outcome passes too.
         tap("outcome_found");
         QCOMPARE(found.size(), 1);

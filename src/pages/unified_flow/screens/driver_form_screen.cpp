@@ -17,7 +17,6 @@
 
 #include <QJsonArray>
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace {
 
@@ -25,18 +24,6 @@ namespace {
 constexpr const char *changeKeys[] = {
     "portPass", "portPassNumber", "driverLicenseNumber", "transportationCompanyId", "driverPhoneNumber", "firstName",
     "lastName", "email"};
-
-// The keys of the registration map, in the driver map's names.
-constexpr const char *registrationKeys[] = {"portPass",
-                                            "portPassNumber",
-                                            "firstName",
-                                            "lastName",
-                                            "driverLicenseNumber",
-                                            "transportationCompanyName",
-                                            "transportationCompanyCode",
-                                            "transportationCompanyId",
-                                            "driverPhoneNumber",
-                                            "email"};
 
 const QString kTurnAround = QStringLiteral("TURN AROUND");
 
@@ -173,25 +160,20 @@ void DriverFormScreenState::setSubmitting(bool submitting)
     Q_EMIT submittingChanged();
 }
 
+const DriverFields &DriverFormScreenState::fields()
+{
+    static const DriverFields f{DriverFields::Reading::asTyped, requiredText};
+    return f;
+}
+
 std::optional<QString> DriverFormScreenState::_validateDriverLicense(const QString &text)
 {
-    // Anchored: "$" alone would also match before a final line end.
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
-    if (text.isEmpty())
-        return requiredText;
-    if (!digits.match(text).hasMatch())
-        return onlyNumbersText;
-    if (text.size() != 8)
-        return eightDigitsText;
-    return std::nullopt;
+    return fields().licenceMessage(text);
 }
 
 bool DriverFormScreenState::validateForm() const
 {
-    for (const char *key : {"firstName", "lastName", "driverLicenseNumber", "transportationCompanyName"})
-        if (!isPresent(key) || textOf(key).isEmpty())
-            return false;
-    return !_validateDriverLicense(textOf("driverLicenseNumber"));
+    return _visit && fields().complete(_visit->driverDetails());
 }
 
 bool DriverFormScreenState::hasDriverDetailsChanged() const
@@ -374,9 +356,9 @@ QJsonObject DriverFormScreenState::registrationMap() const
 {
     const QJsonObject map = _visit ? _visit->driverDetails() : QJsonObject();
     QJsonObject out;
-    for (const char *key : registrationKeys) {
-        const QJsonValue v = map.value(QLatin1String(key));
-        out.insert(QLatin1String(key), v.isUndefined() || v.isNull() ? QJsonValue(QString()) : v);
+    for (const QString &key : DriverFields::keys()) {
+        const QJsonValue v = map.value(key);
+        out.insert(key, v.isUndefined() || v.isNull() ? QJsonValue(QString()) : v);
     }
     return out;
 }

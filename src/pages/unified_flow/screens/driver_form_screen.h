@@ -13,6 +13,7 @@
 // step's end during a submission ends it with no further write.
 #pragma once
 
+#include "driver_fields.h"
 #include "flow_step.h"
 #include "step_feedback.h"
 #include "text_controller.h"
@@ -45,8 +46,8 @@ class DriverFormScreenState : public FlowStep
 
 public:
     static inline const QString requiredText = QStringLiteral("Required field");
-    static inline const QString onlyNumbersText = QStringLiteral("Driver license must contain only numbers");
-    static inline const QString eightDigitsText = QStringLiteral("Driver license must be exactly 8 digits");
+    static inline const QString &onlyNumbersText = DriverFields::onlyNumbersText;
+    static inline const QString &eightDigitsText = DriverFields::eightDigitsText;
     static inline const QString fillRequiredText = QStringLiteral("Please fill in the required fields");
     static inline const QString blockedText = QStringLiteral("Driver is blocked");
     static inline const QString noDriverIdText =
@@ -107,6 +108,8 @@ Q_SIGNALS:
     void submissionEnded();
 
 private:
+    // The driver fields as this form reads them: as typed, an empty licence "Required field".
+    static const DriverFields &fields();
     QCoro::Task<> _submit();
     // Whether a submission begun with ticket and generation may still act.
     bool stillCurrent(const Ticket &ticket, quint64 generation) const;

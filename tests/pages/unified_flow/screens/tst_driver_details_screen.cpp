@@ -474,7 +474,7 @@ private Q_SLOTS:
         auto *step = qobject_cast<DriverDetailsScreenState *>(rig.walk.shown());
         QVERIFY(step);
         QVERIFY(started.wait(3000));
-        QCOMPARE(step->licensePlateController()->text(), PlaceholderStep::Canned::passengerPlate);
+        QCOMPARE(step->licensePlateController()->text(), CannedPlaceholderStep::Canned::passengerPlate);
         step->driverLicenseController()->setText("08123456");
         step->firstNameController()->setText("ANN");
         step->lastNameController()->setText("LEE");
@@ -485,7 +485,7 @@ private Q_SLOTS:
         const QJsonObject holder = rig.app.driverDetails();
         QCOMPARE(holder.value("isPlateFound"), QJsonValue(false));
         QCOMPARE(holder.value("driverDetails").toObject().value("transportationNumber"),
-                 QJsonValue(PlaceholderStep::Canned::passengerPlate));
+                 QJsonValue(CannedPlaceholderStep::Canned::passengerPlate));
         // An empty list: the company goes with "MISC".
         QCOMPARE(holder.value("driverDetails").toObject().value("transportationCompanyCode"), QJsonValue("MISC"));
         QCOMPARE(holder.value("driverDetails").toObject().value("transportationCompanyId"), QJsonValue("0"));
