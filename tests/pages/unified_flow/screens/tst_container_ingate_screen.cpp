@@ -1,7 +1,7 @@
 // The container in-gate step through its state, against the fake backend on loopback:
 // the yard, system and schedule lookups with their requests, items, texts and notices;
-// the check-digit rule; the race rule with an answer held back; adding and removing
-// cards (the key rules and a late answer, shared by the card steps, are in
+// the check-digit rule; adding and removing cards (the key rules, the race rule with an
+// answer held back and a late answer, shared by the card steps, are in
 // tst_card_step.cpp). Then the step in a real offscreen window through its host, with
 // screenshots of a collapsed and an expanded card.
 #include "app_state.h"
@@ -326,51 +326,6 @@ private Q_SLOTS:
         QTRY_COMPARE(compact(r.item(0)), item);
         QTRY_COMPARE(seen.seen, notices);
         QVERIFY(openAlerts().isEmpty());
-    }
-
-    void aHeldLookupRefusesInputAndTypingDropsIt()
-    {
-        Rig r;
-        r.step->addContainer();
-        r.type(0, valid);
-        r.type(1, mismatch);
-        r.backend.on(yardPath, FakeResponse::json(json(R"({"success":false})"), 404).heldUntilReleased());
-        QSignalSpy moves(r.step.data(), &FlowStep::continueRequested);
-
-        r.step->validateContainerNumber(0);
-        QVERIFY(r.backend.waitForHeld());
-        QVERIFY(r.step->isValidating());
-        QVERIFY(r.step->isLoading());
-        QCOMPARE(LoadingOverlay::instance()->status(), T::checking);
-
-        // Enter (here or on another card), the action key, adding, removing, forward: nothing.
-        r.step->validateContainerNumber(0);
-        r.step->validateContainerNumber(1);
-        r.step->addContainer();
-        r.step->removeContainer(1);
-        r.step->forward();
-        QCOMPARE(r.backend.requests().size(), 1);
-        QCOMPARE(r.visit.equipmentList().size(), 2);
-        QCOMPARE(r.step->cards()->count(), 2);
-        QCOMPARE(moves.size(), 0);
-
-        // The driver types into the number: the answer no longer belongs to this card.
-        r.type(0, "CSQU305438");
-        r.step->numberEdited(0);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        // The chain stopped there: no system or schedule lookup for a number no one shows.
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.paths(), QStringList{yardPath});
-        QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(!LoadingOverlay::instance()->busy());
-
-        // Free again: the forward button checks the cards (this one is no longer looked up).
-        Notices seen;
-        r.step->forward();
-        QTRY_COMPARE(seen.seen, QStringList{"toast: " + T::needValidation + "1"});
-        QCOMPARE(moves.size(), 0);
     }
 
     void typingIntoALookedUpNumberCollapsesTheCard()

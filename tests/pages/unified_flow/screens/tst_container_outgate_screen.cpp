@@ -1,6 +1,6 @@
 // The container out-gate step through its state, against the fake backend on loopback:
 // the yard lookup with its request, item and notices; failures and malformed answers;
-// the race rule with an answer held back; adding and removing cards (the key rules and a
+// adding and removing cards (the key rules, the race rule with an answer held back and a
 // late answer, shared by the card steps, are in tst_card_step.cpp). Then the step in a
 // real offscreen window with screenshots of an open and a validated card.
 #include "app_state.h"
@@ -256,39 +256,6 @@ private Q_SLOTS:
         QCOMPARE(r.step->cards()->text(1, S::NumberField), QStringLiteral("HLXU1234567"));
         QVERIFY(r.step->canProceed());
         QVERIFY(!r.item(0).yardData);
-    }
-
-    void aHeldLookupRefusesInputAndAnEditDropsIt()
-    {
-        Rig r;
-        r.step->addContainer();
-        r.type(0, number);
-        r.type(1, "HLXU1234567");
-        r.backend.on(yardPath, FakeResponse::json(found(yardRecord)).heldUntilReleased());
-        Notices seen;
-        r.step->validateContainer(0);
-        QVERIFY(r.backend.waitForHeld());
-        QVERIFY(r.step->isValidating());
-        QVERIFY(r.step->isLoading());
-
-        r.step->validateContainer(0);
-        r.step->validateContainer(1);
-        r.step->addContainer();
-        r.step->removeContainer(1);
-        QCOMPARE(r.backend.requests().size(), 1);
-        QCOMPARE(r.visit.equipmentList().size(), 2);
-        QCOMPARE(r.step->cards()->count(), 2);
-
-        r.type(0, number + "9");
-        r.step->numberEdited(0);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
-        QCOMPARE(r.item(1), BlankItems::blank("CONTAINER"));
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(!LoadingOverlay::instance()->busy());
     }
 
     // Inside the out-gate flow: the validated container goes to review with its yard record.

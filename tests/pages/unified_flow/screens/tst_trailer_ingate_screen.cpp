@@ -1,7 +1,7 @@
 // The trailer in-gate step through its state, against the fake backend on loopback: the
 // yard and schedule lookups with their requests, items and notices; malformed answers and
-// the backend down; the customer type-ahead; the continue checks; the race rule with an
-// answer held back (a late answer after the step went is in tst_card_step.cpp). Then the
+// the backend down; the customer type-ahead; the continue checks (the race rule with an
+// answer held back and a late answer after the step went are in tst_card_step.cpp). Then the
 // step inside the in-gate flow, and in a real offscreen window with screenshots of an
 // open and a validated card.
 #include "app_state.h"
@@ -417,36 +417,6 @@ private Q_SLOTS:
         QCOMPARE(r.step->cards()->texts(0), QStringList({number, "PLT-22", "LGR", "REF1 "}));
         QCOMPARE(r.forward(), 1);
         QCOMPARE(r.item().customerName, QStringLiteral("LGR"));
-    }
-
-    void aHeldLookupRefusesInputAndAnEditDropsIt()
-    {
-        Rig r;
-        r.backend.on(schedulePath, FakeResponse::json(scheduled(scheduleRecord)).heldUntilReleased());
-        r.type(S::NumberField, number);
-        Notices seen;
-        r.step->validateTrailerNumber(0);
-        QVERIFY(r.backend.waitForHeld(1, 5000, schedulePath));
-        QVERIFY(r.step->isValidating());
-        QVERIFY(r.step->isLoading());
-        // Enter, the action key, Validate and Continue meanwhile: nothing more is sent.
-        r.step->validateTrailerNumber(0);
-        r.step->validateTrailerNumber(0);
-        QCOMPARE(r.forward(), 0);
-        QCOMPARE(r.backend.requests().size(), 2);
-
-        // Trailer B's number typed over trailer A's: A's record must not land on B.
-        r.type(S::NumberField, "TRL-9");
-        r.step->numberEdited(0);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.item(), BlankItems::blank("TRAILER"));
-        QCOMPARE(r.text(S::CustomerField), QString());
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(!LoadingOverlay::instance()->busy());
-        QCOMPARE(r.backend.requests().size(), 2);
     }
 
     // Inside the in-gate flow: the validated trailer goes to review as the trailer row.

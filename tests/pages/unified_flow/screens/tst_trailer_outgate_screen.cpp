@@ -1,7 +1,7 @@
 // The trailer out-gate step through its state, against the fake backend on loopback: the
 // plate lookup with its request, item and notices; failures and malformed answers; status
-// and seal; when the driver may go on; the race rule with an answer held back (a late
-// answer after the step went is in tst_card_step.cpp). Then the step inside the out-gate
+// and seal; when the driver may go on (the race rule with an answer held back and a late
+// answer after the step went are in tst_card_step.cpp). Then the step inside the out-gate
 // flow, and in a real offscreen window with screenshots of an open and a found trailer.
 #include "app_state.h"
 #include "backend_http.h"
@@ -279,31 +279,6 @@ private Q_SLOTS:
         QCOMPARE(r.step->cards()->texts(0), QStringList({plate, "SL4410"}));
         QVERIFY(r.step->canProceed());
         QCOMPARE(r.forward(), 1);
-    }
-
-    void aHeldLookupRefusesInputAndAnEditDropsIt()
-    {
-        Rig r;
-        r.type(S::PlateField, plate);
-        r.backend.on(yardPath, FakeResponse::json(found(loadedRecord)).heldUntilReleased());
-        Notices seen;
-        r.step->validateTrailer(0);
-        QVERIFY(r.backend.waitForHeld());
-        QVERIFY(r.step->isValidating());
-        // Enter and the action key meanwhile send nothing more.
-        r.step->validateTrailer(0);
-        r.step->validateTrailer(0);
-        QCOMPARE(r.backend.requests().size(), 1);
-
-        r.type(S::PlateField, "CD-5678");
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.item(), BlankItems::blank("TRAILER"));
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(!LoadingOverlay::instance()->busy());
-        QVERIFY(!r.step->canProceed());
     }
 
     // Inside the out-gate flow: the trailer found goes to review as the trailer row.

@@ -1,6 +1,6 @@
 // The yard-move details step through its state, against the fake backend on loopback:
-// the destinations, the yard lookup's answers, the pairs, the write on continuing, the
-// race rule with an answer held back (the length rule and a late answer after the step
+// the destinations, the yard lookup's answers, the pairs, the write on continuing (the
+// length rule, the race rule with an answer held back and a late answer after the step
 // has gone, shared by the card steps, are in tst_card_step.cpp); then the step inside the
 // yard-move flow after a return from review, and in a real offscreen window with
 // screenshots of three pairs.
@@ -318,52 +318,6 @@ private Q_SLOTS:
         QCOMPARE(r.item(0), before.at(0).copyWith({.chassisNumber = "CH-A"}));
         QCOMPARE(r.item(1), before.at(1).copyWith({.chassisNumber = "CH-B2", .equipmentNumber = "BBBU2222222"}));
         QVERIFY(r.item(1).isOnYard);
-    }
-
-    // While a lookup runs: Enter, Validate elsewhere, add, remove and forward do nothing;
-    // an edit of the number drops the answer.
-    void aHeldLookupRefusesInputAndAnEditDropsIt()
-    {
-        Rig r;
-        r.step->truck()->setText("TRK-7");
-        r.step->selectDestination("TAMSEL");
-        r.validated(0, "CH-A", "AAAU1111111");
-        r.step->addPair();
-        r.chassis(1, "CH-B");
-        r.container(1, number);
-        r.backend.on(yardPath, FakeResponse::json(found(yardRecord())).heldUntilReleased());
-        QSignalSpy moves(r.step.data(), &FlowStep::continueRequested);
-
-        r.step->validateContainer(1);
-        QVERIFY(r.backend.waitForHeld());
-        QVERIFY(r.step->isValidating());
-        QVERIFY(r.step->isLoading());
-        QCOMPARE(r.step->validatingIndex(), 1);
-        QCOMPARE(LoadingOverlay::instance()->status(), T::validating);
-
-        const int asked = r.backend.requests().size();
-        r.step->validateContainer(1);
-        r.step->validateContainer(0);
-        r.step->addPair();
-        r.step->removePair(0);
-        r.step->forward();
-        QCOMPARE(r.backend.requests().size(), asked);
-        QCOMPARE(r.visit.equipmentList().size(), 2);
-        QCOMPARE(r.step->pairs()->count(), 2);
-        QCOMPARE(moves.size(), 0);
-
-        r.container(1, "MRDU331207");
-        r.step->containerEdited(1);
-        Notices seen;
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QVERIFY(!r.item(1).isOnYard);
-        QVERIFY(r.item(1).equipmentNumber.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(seen.seen.isEmpty());
-        QCOMPARE(r.step->validatingIndex(), -1);
-        QVERIFY(!LoadingOverlay::instance()->busy());
     }
 
     // Back from review: the controller restores the rows before the step is made.

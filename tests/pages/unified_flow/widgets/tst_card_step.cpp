@@ -1,7 +1,8 @@
 // The rules the equipment steps with a card lookup share, one table over the step kinds
 // (tests/support/card_step_kinds.h), against the fake backend on loopback: how a key is
-// taken before its lookup (blank, too short or too long, trimmed), and what a late answer
-// does once the step was destroyed, went Back or left the screen.
+// taken before its lookup (blank, too short or too long, trimmed); what a lookup held back
+// refuses, and how an edit of its key drops its answer; and what a late answer does once
+// the step was destroyed, went Back or left the screen.
 #include "blank_items.h"
 #include "card_step_kinds.h"
 #include "container_ingate_screen.h"
@@ -31,6 +32,22 @@ const QString plate = QStringLiteral("AB-1234");
 QJsonObject notFound(const char *error)
 {
     return QJsonObject{{"success", false}, {"errors", QJsonArray{QString::fromLatin1(error)}}};
+}
+
+// The yard move ready to go on but for its second pair: a truck number, a destination,
+// pair 1 found on the yard; then pair 2 with its chassis and a container number.
+void readyYardMove(CardStepRig &r)
+{
+    auto *step = qobject_cast<YardMoveDetailsScreenState *>(r.step());
+    QVERIFY(step);
+    step->truck()->setText("TRK-7");
+    step->selectDestination("TAMSEL");
+    r.backend().on(CardStepPaths::yard, FakeResponse::json(found(QJsonObject{{"equipmentNumber", "AAAU1111111"}})));
+    r.setTexts(0, {"CH-A", "AAAU1111111"});
+    QVERIFY(r.validate(0));
+    QVERIFY(r.visit().equipmentList().at(0).isOnYard);
+    r.add();
+    r.setTexts(1, {"CH-B", container});
 }
 
 } // namespace
@@ -127,6 +144,133 @@ private Q_SLOTS:
         QCOMPARE(seen.seen, notices);
         QCOMPARE(openAlerts(), alert.isEmpty() ? QStringList() : QStringList{alert});
         QCOMPARE(r->visit().equipmentList(), QList<EquipmentData>{BlankItems::blank(k.typeCode)});
+    }
+
+    void aHeldLookupRefusesInputAndAnEditDropsIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("keys"); // typed into cards 1, 2, ...; empty: the yard move's pairs
+        QTest::addColumn<int>("card");         // the card looked up
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("busyText"); // the overlay's status while held
+        QTest::addColumn<bool>("ring");        // the bar shows its busy ring
+        QTest::addColumn<bool>("forward");     // forward is tapped while held
+        QTest::addColumn<QString>("typedOver");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("textsAfter");
+        QTest::addColumn<bool>("canProceed");
+        QTest::addColumn<QString>("forwardAfter"); // the toast of forward once free; empty: not asked
+
+        const QString valid = QStringLiteral("CSQU3054383");
+        QTest::newRow("container in-gate")
+            << "containerIngate" << QStringList{valid, "CSQU3054384"} << 0 << P::yard << QJsonObject{{"success", false}}
+            << 404 << ContainerIngateTexts::checking << true << true
+            << "CSQU305438"
+            // The chain stopped there: no system or schedule lookup for a number no one shows.
+            << QStringList{P::yard} << QStringList{"CSQU305438", "", "", "", "", "", ""} << true
+            << ContainerIngateTexts::needValidation + "1";
+        QTest::newRow("container out-gate")
+            << "containerOutgate" << QStringList{container, "HLXU1234567"} << 0 << P::yard
+            << found(QJsonObject{{"equipmentNumber", container}}) << 200 << ContainerOutgateTexts::validating << true
+            << false << container + "9" << QStringList{P::yard} << QStringList{container + "9"} << false << "";
+        // Trailer B's number typed over trailer A's: A's record must not land on B.
+        QTest::newRow("trailer in-gate") << "trailerIngate" << QStringList{trailer} << 0 << P::schedule
+                                         << QJsonObject{{"success", true},
+                                                        {"data", QJsonArray{QJsonObject{{"equipmentNumber", "trl-4410"},
+                                                                                        {"lastCustomer", "LGR"}}}}}
+                                         << 200 << TrailerIngateTexts::checking << true << true << "TRL-9"
+                                         << QStringList{P::yard, P::schedule} << QStringList{"TRL-9", "", "", ""}
+                                         << true << "";
+        QTest::newRow("trailer out-gate")
+            << "trailerOutgate" << QStringList{plate} << 0 << P::yard
+            << found(QJsonObject{{"equipmentNumber", "TRL77120"}, {"equipmentStatus", "LOADED"}}) << 200
+            << TrailerOutgateTexts::validating << false << false << "CD-5678" << QStringList{P::yard}
+            << QStringList{"CD-5678", ""} << false << "";
+        QTest::newRow("yard move") << "yardMove" << QStringList{} << 1 << P::yard
+                                   << found(QJsonObject{{"equipmentNumber", container}}) << 200
+                                   << YardMoveTexts::validating << true << true << "MRDU331207"
+                                   << QStringList{P::yard, P::yard} << QStringList{"CH-B", "MRDU331207"} << false << "";
+    }
+    void aHeldLookupRefusesInputAndAnEditDropsIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, keys);
+        QFETCH(int, card);
+        QFETCH(QString, held);
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, status);
+        QFETCH(QString, busyText);
+        QFETCH(bool, ring);
+        QFETCH(bool, forward);
+        QFETCH(QString, typedOver);
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, textsAfter);
+        QFETCH(bool, canProceed);
+        QFETCH(QString, forwardAfter);
+        std::unique_ptr<CardStepRig> r = cardStepKind(kind).rig();
+        r->make();
+        if (keys.isEmpty())
+            readyYardMove(*r);
+        for (int i = 0; i < keys.size(); ++i) {
+            if (i > 0)
+                r->add();
+            r->type(i, keys.at(i));
+        }
+        CardStep *step = r->step();
+        const QList<EquipmentData> before = r->visit().equipmentList();
+        const int cards = r->cards()->count();
+        r->backend().on(held, FakeResponse::json(answer, status).heldUntilReleased());
+        QSignalSpy moves(step, &FlowStep::continueRequested);
+        Notices seen;
+
+        r->validateLater(card);
+        QVERIFY(r->backend().waitForHeld(1, 5000, held));
+        QVERIFY(step->isValidating());
+        QCOMPARE(step->isLoading(), ring);
+        QCOMPARE(LoadingOverlay::instance()->status(), busyText);
+        // The step's own busy card, where it shows one.
+        const QVariant busyCard = step->property("validatingIndex");
+        if (busyCard.isValid())
+            QCOMPARE(busyCard.toInt(), card);
+
+        // Enter (here or on another card), the action key, adding, removing, forward: nothing.
+        const int sent = int(r->backend().requests().size());
+        r->validateLater(card);
+        r->validateLater(cards > 1 ? 1 - card : card);
+        r->add();
+        r->remove(cards > 1 ? 1 - card : card);
+        if (forward)
+            step->forward();
+        QCOMPARE(r->backend().requests().size(), sent);
+        QCOMPARE(r->visit().equipmentList().size(), before.size());
+        QCOMPARE(r->cards()->count(), cards);
+        QCOMPARE(moves.size(), 0);
+
+        // The driver types into the key: the answer no longer belongs to this card.
+        r->type(card, typedOver);
+        r->keyEdited(card);
+        QCOMPARE(r->backend().release(), 1);
+        QTRY_VERIFY(!step->isValidating());
+        QVERIFY(FakeIdle::wait(&r->backend()));
+        QCOMPARE(r->paths(), paths);
+        QCOMPARE(r->visit().equipmentList(), before);
+        QCOMPARE(r->texts(card), textsAfter);
+        QCOMPARE(step->canProceed(), canProceed);
+        QVERIFY(seen.seen.isEmpty());
+        QVERIFY(openAlerts().isEmpty());
+        QVERIFY(!LoadingOverlay::instance()->busy());
+        if (busyCard.isValid())
+            QCOMPARE(step->property("validatingIndex").toInt(), -1);
+        if (forwardAfter.isEmpty())
+            return;
+
+        // Free again: the forward button checks the cards (this one is no longer looked up).
+        Notices after;
+        step->forward();
+        QTRY_COMPARE(after.seen, QStringList{"toast: " + forwardAfter});
+        QCOMPARE(moves.size(), 0);
     }
 
     void aLateAnswer_data()
