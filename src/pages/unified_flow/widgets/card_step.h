@@ -6,10 +6,10 @@
 // A step derives from it (Q_OBJECT, QML_ELEMENT, QML_UNCREATABLE), names its fields, the
 // key field and how an item shows as card texts, calls showItems() in its constructor
 // once the visit holds its items, and in its lookup coroutine:
-//     std::optional<LookupGuard::Lookup> lookup = co_await beginLookup(index, keyRule);
-//     if (!lookup) co_return;       // busy, not shown, no such card, or the key refused
 //     QPointer guard(this);
-//     ... as lookup_guard.h says ...
+//     std::optional<LookupGuard::Lookup> lookup = co_await beginLookup(index, keyRule);
+//     if (!guard || !lookup) co_return; // busy, not shown, no such card, or the key refused
+//     ... as lookup_guard.h says, from lookup->key() ...
 // A step that also waits for something else (a check of its own) says so in isBusy();
 // one that shows more than the bar's ring while a lookup runs overrides lookupBusyChanged().
 #pragma once
