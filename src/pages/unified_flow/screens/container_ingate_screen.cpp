@@ -2,7 +2,6 @@
 #include "container_ingate_screen.h"
 
 #include "blank_items.h"
-#include "card_items.h"
 #include "clock.h"
 #include "config_api_service.h"
 #include "container_lookup.h"
@@ -74,21 +73,13 @@ std::pair<QString, QString> splitReferenceLabel(const QString &label)
 } // namespace
 
 ContainerIngateScreenState::ContainerIngateScreenState(const StepContext &context, QObject *parent)
-    : FlowStep(context, parent), _cards(fieldNames(), context.visit, this), _guard(this, &_cards, NumberField, this),
-      _feedback(this), _references(context.visit, this), _submissionCheck([](AppState *state, QJsonArray rows) {
+    : CardStep(context, fieldNames(), NumberField, &ContainerIngateScreenState::textsOf, parent),
+      _references(context.visit, this), _submissionCheck([](AppState *state, QJsonArray rows) {
           return ContainerSubmissionValidator::validateContainers(state, std::move(rows));
       })
 {
     setContinueLabel(T::continueLabel);
-    QList<QStringList> rows;
-    if (visit())
-        for (const EquipmentData &item : visit()->equipmentList())
-            rows.append(textsOf(item));
-    _cards.resetCards(rows);
-    connect(&_guard, &LookupGuard::busyChanged, this, [this] {
-        updateLoading();
-        Q_EMIT validatingChanged();
-    });
+    showItems();
     connect(&_references, &ReleaseReferenceCache::changed, this, [this] {
         ++_referenceRevision;
         Q_EMIT referencesChanged();
@@ -96,8 +87,8 @@ ContainerIngateScreenState::ContainerIngateScreenState(const StepContext &contex
     connect(app(), &AppState::changed, this, &ContainerIngateScreenState::sizeChoicesChanged);
     if (visit())
         connect(visit(), &IngateFlowState::changed, this, [this] {
-            if (!_ownChange)
-                syncCards();
+            if (!isOwnChange())
+                followItems();
             Q_EMIT cardsChanged();
         });
 }
@@ -108,20 +99,25 @@ QStringList ContainerIngateScreenState::textsOf(const EquipmentData &item)
             item.fromLocation,    item.sealNumber};
 }
 
-bool ContainerIngateScreenState::canRemove() const
-{
-    return visit() && visit()->equipmentList().size() > 1;
-}
-
 void ContainerIngateScreenState::setSubmissionCheck(SubmissionCheck check)
 {
     if (check)
         _submissionCheck = std::move(check);
 }
 
+bool ContainerIngateScreenState::isBusy() const
+{
+    return CardStep::isBusy() || _continuing;
+}
+
+void ContainerIngateScreenState::lookupBusyChanged()
+{
+    updateLoading();
+}
+
 void ContainerIngateScreenState::updateLoading()
 {
-    setLoading(_guard.busy() || _continuing);
+    setLoading(lookupGuard().busy() || _continuing);
 }
 
 void ContainerIngateScreenState::start()
@@ -129,7 +125,7 @@ void ContainerIngateScreenState::start()
     if (!visit())
         return;
     if (visit()->equipmentList().isEmpty())
-        appendContainer();
+        appendCard();
     // Items that came with a line (a visit back from review, a lookup before stepping
     // back and forth) offer their references without a new selection.
     QStringList lines;
@@ -145,31 +141,23 @@ void ContainerIngateScreenState::validateContainerNumber(int index)
 
 QCoro::Task<> ContainerIngateScreenState::validate(int index)
 {
-    // Enter and the keyboard's action key come here too: while a lookup runs they do
-    // what the disabled button does, nothing.
-    if (_guard.busy() || _continuing || !isShown() || index < 0 || index >= _cards.count())
-        co_return;
-    const QString number = _cards.text(index, NumberField).trimmed();
-    if (number.isEmpty()) {
-        _feedback.toast(T::enterNumber);
-        co_return;
-    }
-    if (number.size() < minNumberLength || number.size() > maxNumberLength) {
-        co_await _feedback.alert(AlertType::error, T::invalidNumber);
-        co_return;
-    }
-    std::optional<LookupGuard::Lookup> lookup = _guard.begin(index, number);
-    if (!lookup)
-        co_return;
-
+    const KeyRule rule{.blankText = T::enterNumber,
+                       .minLength = minNumberLength,
+                       .maxLength = maxNumberLength,
+                       .lengthText = T::invalidNumber,
+                       .lengthAlert = true};
     QPointer<ContainerIngateScreenState> guard(this);
-    _feedback.busy(T::checking);
+    std::optional<LookupGuard::Lookup> lookup = co_await beginLookup(index, rule);
+    if (!guard || !lookup)
+        co_return;
+    const QString number = lookup->key();
+    feedback().busy(T::checking);
     const LookupGuard::Lookup *pending = &*lookup;
     const ContainerLookupOutcome outcome =
         co_await lookUpContainer(number, [pending] { return pending->cardRow().has_value(); });
     if (!guard)
         co_return;
-    _feedback.dismissBusy();
+    feedback().dismissBusy();
     // Applied only on the card asked for, while it still holds this number.
     const std::optional<int> at = lookup->cardRow();
     if (!at) {
@@ -181,7 +169,7 @@ QCoro::Task<> ContainerIngateScreenState::validate(int index)
     switch (outcome.kind) {
     case Kind::onYard:
         lookup->finish();
-        co_await _feedback.alert(AlertType::error, T::onYard(number));
+        co_await feedback().alert(AlertType::error, T::onYard(number));
         co_return;
     case Kind::turnaround:
     case Kind::scheduledBySystem:
@@ -191,7 +179,7 @@ QCoro::Task<> ContainerIngateScreenState::validate(int index)
         co_await yieldOnce();
         if (!guard || !isShown())
             co_return;
-        _feedback.success(outcome.kind == Kind::turnaround ? T::turnaround : T::foundOnSchedule);
+        feedback().success(outcome.kind == Kind::turnaround ? T::turnaround : T::foundOnSchedule);
         co_return;
     case Kind::nullElement:
     case Kind::notFound:
@@ -199,7 +187,7 @@ QCoro::Task<> ContainerIngateScreenState::validate(int index)
         co_return;
     case Kind::failed:
         qCWarning(lcFlow).noquote() << "Validation error: " + outcome.error;
-        _feedback.errorNotice(T::validationFailed + outcome.error);
+        feedback().errorNotice(T::validationFailed + outcome.error);
         co_return;
     case Kind::abandoned:
         co_return;
@@ -220,11 +208,11 @@ QCoro::Task<> ContainerIngateScreenState::handleUnscheduled(LookupGuard::Lookup 
     // The check-digit test is shown from here on: the step takes input again.
     lookup.finish();
     if (ContainerValidation::checkContainerNumberPerIsoSD(number)) {
-        _feedback.toast(T::validated);
+        feedback().toast(T::validated);
         co_return;
     }
     const QStringList buttons{T::cancel, T::continueAnyway};
-    const int pressed = co_await _feedback.alert(AlertType::warning, T::checkDigitMismatch, buttons);
+    const int pressed = co_await feedback().alert(AlertType::warning, T::checkDigitMismatch, buttons);
     if (!guard)
         co_return;
     at = lookup.cardRow();
@@ -236,49 +224,30 @@ QCoro::Task<> ContainerIngateScreenState::handleUnscheduled(LookupGuard::Lookup 
         visit()->updateEquipmentAtIndex(*at, item.copyWith({.isLookedUp = false}));
     } else if (pressed == 1) {
         visit()->updateEquipmentAtIndex(*at, item.copyWith({.isValidatedByDriver = true}));
-        _feedback.toast(T::accepted);
+        feedback().toast(T::accepted);
     }
 }
 
 void ContainerIngateScreenState::numberEdited(int index)
 {
-    if (!visit() || index < 0 || index >= visit()->equipmentList().size() || index >= _cards.count())
-        return;
-    if (!visit()->equipmentList().at(index).isLookedUp)
-        return;
-    for (int field : {LineField, ReferenceField, MaxWeightField, TareField, FromLocationField, SealField})
-        _cards.setText(index, field, QString());
-    visit()->updateEquipmentAtIndex(index,
-                                    BlankItems::cleared(containerCode(), _cards.text(index, NumberField).trimmed()));
+    forgetLookup(index, containerCode());
 }
 
 void ContainerIngateScreenState::addContainer()
 {
-    if (_guard.busy() || _continuing || !isShown())
-        return;
-    appendContainer();
-}
-
-void ContainerIngateScreenState::appendContainer()
-{
-    if (!visit())
-        return;
-    CardItems::append(visit(), _cards, _ownChange);
-    syncCards();
+    addCard();
 }
 
 void ContainerIngateScreenState::removeContainer(int index)
 {
-    if (_guard.busy() || _continuing || !isShown())
-        return;
-    CardItems::remove(visit(), _cards, index, _ownChange);
+    removeCard(index);
 }
 
 void ContainerIngateScreenState::setStatus(int index, const QString &status)
 {
     if (!EquipmentStatus::choices().contains(status))
         return;
-    store(index, {.equipmentStatus = status});
+    change(index, {.equipmentStatus = status});
 }
 
 void ContainerIngateScreenState::populateFromRecord(int index, const QJsonObject &record)
@@ -293,7 +262,7 @@ void ContainerIngateScreenState::populateFromRecord(int index, const QJsonObject
                 break;
             }
         }
-        _cards.setText(index, LineField, shown);
+        cardModel().setText(index, LineField, shown);
     }
     // A schedule record names its tare and seal "tare" and "sealNumber" (the item reads
     // them so too): Continue copies the fields into the item, so an empty field would drop
@@ -310,9 +279,9 @@ void ContainerIngateScreenState::populateFromRecord(int index, const QJsonObject
                             {"currentSealNumber", "sealNumber", SealField}};
     for (const Source &source : plain) {
         if (Json::isPresent(record, QLatin1String(source.key)))
-            _cards.setText(index, source.field, textAt(record, source.key));
+            cardModel().setText(index, source.field, textAt(record, source.key));
         else if (source.fallback && Json::isPresent(record, QLatin1String(source.fallback)))
-            _cards.setText(index, source.field, textAt(record, source.fallback));
+            cardModel().setText(index, source.field, textAt(record, source.fallback));
     }
     QString from;
     if (Json::isPresent(record, QStringLiteral("lastYardLocation")))
@@ -326,37 +295,16 @@ void ContainerIngateScreenState::setFromLocation(int index, const QString &code)
 {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) {
-        _cards.setText(index, FromLocationField, QString());
+        cardModel().setText(index, FromLocationField, QString());
         return;
     }
     for (const CrmModal &entry : app()->containerTerminals()) {
         if (entry.companyCode == trimmed) {
-            _cards.setText(index, FromLocationField, displayOf(entry));
+            cardModel().setText(index, FromLocationField, displayOf(entry));
             return;
         }
     }
-    _cards.setText(index, FromLocationField, trimmed);
-}
-
-void ContainerIngateScreenState::syncCards()
-{
-    // Items added or removed by someone else: cards follow at the end of the list.
-    if (!visit())
-        return;
-    _cards.followItems(visit()->equipmentList(), &ContainerIngateScreenState::textsOf);
-}
-
-bool ContainerIngateScreenState::hasItem(int index) const
-{
-    return visit() && index >= 0 && index < visit()->equipmentList().size();
-}
-
-void ContainerIngateScreenState::store(int index, const EquipmentChanges &changes)
-{
-    // Always from the item stored now: a lookup result stored meanwhile is kept.
-    if (!hasItem(index))
-        return;
-    visit()->updateEquipmentAtIndex(index, visit()->equipmentList().at(index).copyWith(changes));
+    cardModel().setText(index, FromLocationField, trimmed);
 }
 
 // Shipping line.
@@ -400,15 +348,15 @@ QCoro::Task<> ContainerIngateScreenState::selectLine(int index, QString code)
         co_return;
     const QString label = displayOf(*entry);
     // The same line again empties too: the driver starts the card's release over.
-    store(index, {.equipmentSize = QString(),
-                  .fromLocation = QString(),
-                  .line = code,
-                  .lineLabel = label,
-                  .referenceNumber = QString(),
-                  .referenceNumberLabel = QString()});
-    _cards.setText(index, LineField, label);
-    _cards.setText(index, ReferenceField, QString());
-    _cards.setText(index, FromLocationField, QString());
+    change(index, {.equipmentSize = QString(),
+                   .fromLocation = QString(),
+                   .line = code,
+                   .lineLabel = label,
+                   .referenceNumber = QString(),
+                   .referenceNumberLabel = QString()});
+    cardModel().setText(index, LineField, label);
+    cardModel().setText(index, ReferenceField, QString());
+    cardModel().setText(index, FromLocationField, QString());
     QPointer<ContainerIngateScreenState> guard(this);
     co_await _references.fetch(code);
     if (!guard)
@@ -419,15 +367,15 @@ void ContainerIngateScreenState::clearLine(int index)
 {
     if (!hasItem(index))
         return;
-    _cards.setText(index, LineField, QString());
-    store(index, {.equipmentSize = QString(),
-                  .fromLocation = QString(),
-                  .line = QString(),
-                  .lineLabel = QString(),
-                  .referenceNumber = QString(),
-                  .referenceNumberLabel = QString()});
-    _cards.setText(index, ReferenceField, QString());
-    _cards.setText(index, FromLocationField, QString());
+    cardModel().setText(index, LineField, QString());
+    change(index, {.equipmentSize = QString(),
+                   .fromLocation = QString(),
+                   .line = QString(),
+                   .lineLabel = QString(),
+                   .referenceNumber = QString(),
+                   .referenceNumberLabel = QString()});
+    cardModel().setText(index, ReferenceField, QString());
+    cardModel().setText(index, FromLocationField, QString());
 }
 
 // Release reference.
@@ -510,8 +458,8 @@ void ContainerIngateScreenState::pickReference(int index, const QString &label)
         changes.releaseType = textAt(*match, "releaseType");
         setFromLocation(index, releaseTerminal);
     }
-    store(index, changes);
-    _cards.setText(index, ReferenceField, label);
+    change(index, changes);
+    cardModel().setText(index, ReferenceField, label);
 }
 
 // Size.
@@ -538,7 +486,7 @@ void ContainerIngateScreenState::setSize(int index, const QString &size)
 {
     if (!size.isEmpty() && !sizeChoices().contains(size))
         return;
-    store(index, {.equipmentSize = size});
+    change(index, {.equipmentSize = size});
 }
 
 // From location.
@@ -568,7 +516,7 @@ void ContainerIngateScreenState::pickFromLocation(int index, const QString &code
 {
     if (!hasItem(index))
         return;
-    store(index, {.fromLocation = code});
+    change(index, {.fromLocation = code});
     setFromLocation(index, code);
 }
 
@@ -576,27 +524,27 @@ void ContainerIngateScreenState::clearFromLocation(int index)
 {
     if (!hasItem(index))
         return;
-    _cards.setText(index, FromLocationField, QString());
-    store(index, {.fromLocation = QString()});
+    cardModel().setText(index, FromLocationField, QString());
+    change(index, {.fromLocation = QString()});
 }
 
 void ContainerIngateScreenState::textEdited(int index, int field)
 {
     if (!hasItem(index))
         return;
-    const QString text = _cards.text(index, field);
+    const QString text = cardModel().text(index, field);
     switch (field) {
     case ReferenceField:
-        store(index, {.referenceNumber = EquipmentTexts::extractCode(text), .referenceNumberLabel = text});
+        change(index, {.referenceNumber = EquipmentTexts::extractCode(text), .referenceNumberLabel = text});
         return;
     case MaxWeightField:
-        store(index, {.maxWeight = text});
+        change(index, {.maxWeight = text});
         return;
     case TareField:
-        store(index, {.tare = text});
+        change(index, {.tare = text});
         return;
     case SealField:
-        store(index, {.sealNumber = text});
+        change(index, {.sealNumber = text});
         return;
     case FromLocationField: {
         // A terminal named by its code or display text, in any case, is stored as its code.
@@ -609,7 +557,7 @@ void ContainerIngateScreenState::textEdited(int index, int field)
                 break;
             }
         }
-        store(index, {.fromLocation = code});
+        change(index, {.fromLocation = code});
         return;
     }
     default:
@@ -635,19 +583,19 @@ void ContainerIngateScreenState::copyCardsIntoItems()
         c.equipmentStatus = item.equipmentStatus.trimmed().toUpper();
         if (item.isTurnaround)
             c.confirmTurnAround = true;
-        if (i < _cards.count()) {
-            const QString lineText = _cards.text(i, LineField);
-            const QString referenceText = _cards.text(i, ReferenceField);
-            const QString fromText = _cards.text(i, FromLocationField);
-            c.equipmentNumber = _cards.text(i, NumberField).trimmed();
+        if (i < cardModel().count()) {
+            const QString lineText = cardModel().text(i, LineField);
+            const QString referenceText = cardModel().text(i, ReferenceField);
+            const QString fromText = cardModel().text(i, FromLocationField);
+            c.equipmentNumber = cardModel().text(i, NumberField).trimmed();
             c.line = lineText.isEmpty() ? item.line : EquipmentTexts::extractCode(lineText);
             c.lineLabel = lineText;
             c.referenceNumber =
                 referenceText.isEmpty() ? item.referenceNumber : EquipmentTexts::extractCode(referenceText);
             c.referenceNumberLabel = referenceText;
-            c.maxWeight = _cards.text(i, MaxWeightField).trimmed();
-            c.tare = _cards.text(i, TareField).trimmed();
-            c.sealNumber = _cards.text(i, SealField).trimmed();
+            c.maxWeight = cardModel().text(i, MaxWeightField).trimmed();
+            c.tare = cardModel().text(i, TareField).trimmed();
+            c.sealNumber = cardModel().text(i, SealField).trimmed();
             c.fromLocation = fromText.isEmpty() ? item.fromLocation : EquipmentTexts::extractCode(fromText);
         }
         visit()->updateEquipmentAtIndex(i, item.copyWith(c));
@@ -686,12 +634,12 @@ QString ContainerIngateScreenState::firstMissing() const
 QCoro::Task<> ContainerIngateScreenState::validateAndContinue()
 {
     // A second tap while the check runs is not a second continue.
-    if (_guard.busy() || _continuing || !isShown() || !visit())
+    if (lookupGuard().busy() || _continuing || !isShown() || !visit())
         co_return;
     copyCardsIntoItems();
     const QString missing = firstMissing();
     if (!missing.isEmpty()) {
-        _feedback.toast(missing);
+        feedback().toast(missing);
         co_return;
     }
 
@@ -699,7 +647,7 @@ QCoro::Task<> ContainerIngateScreenState::validateAndContinue()
     const Ticket stillHere = ticket();
     _continuing = true;
     updateLoading();
-    _feedback.busy(T::validatingSelections);
+    feedback().busy(T::validatingSelections);
     const SubmissionCheck check = _submissionCheck;
     AppState *state = app();
     QJsonArray rows = visit()->buildEquipmentDetailsList();
@@ -716,18 +664,18 @@ QCoro::Task<> ContainerIngateScreenState::validateAndContinue()
         co_return;
     _continuing = false;
     updateLoading();
-    _feedback.dismissBusy();
+    feedback().dismissBusy();
     // Back, or the step left the screen, while the check ran: its answer calls nothing.
     if (!stillHere.valid())
         co_return;
     if (error) {
         qCWarning(lcFlow).noquote() << "Validation error: " + *error;
-        _feedback.errorNotice(T::validationFailed + *error);
+        feedback().errorNotice(T::validationFailed + *error);
         co_return;
     }
     if (failure) {
         const QString message = *failure;
-        co_await _feedback.alert(AlertType::error, message);
+        co_await feedback().alert(AlertType::error, message);
         co_return;
     }
     Q_EMIT continueRequested();

@@ -14,11 +14,8 @@
 // pre-submission check before it moves on.
 #pragma once
 
-#include "card_text_model.h"
-#include "flow_step.h"
-#include "lookup_guard.h"
+#include "card_step.h"
 #include "release_reference_cache.h"
-#include "step_feedback.h"
 #include "type_ahead.h"
 
 #include <QCoroTask>
@@ -61,14 +58,13 @@ inline const QString needMaxWeight = QStringLiteral("Please enter max weight for
 inline const QString needTare = QStringLiteral("Please enter tare weight for Container ");
 } // namespace ContainerIngateTexts
 
-class ContainerIngateScreenState : public FlowStep
+class ContainerIngateScreenState : public CardStep
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A step is made by its flow's step host")
+    // isValidating (CardStep): a number lookup runs; adding and removing are refused too.
     Q_PROPERTY(CardTextModel *cards READ cards CONSTANT)
-    // A number lookup runs: Validate, Enter, adding and removing are refused meanwhile.
-    Q_PROPERTY(bool isValidating READ isValidating NOTIFY validatingChanged)
     // The visit holds more than one container: each card offers its remove button.
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY cardsChanged)
     // The size choices: the ids of AppState's container sizes, else "20", "40", "45".
@@ -95,10 +91,8 @@ public:
 
     explicit ContainerIngateScreenState(const StepContext &context, QObject *parent = nullptr);
 
-    CardTextModel *cards() { return &_cards; }
-    const CardTextModel *cards() const { return &_cards; }
-    bool isValidating() const { return _guard.busy(); }
-    bool canRemove() const;
+    CardTextModel *cards() { return &cardModel(); }
+    const CardTextModel *cards() const { return &cardModel(); }
 
     ReleaseReferenceCache *references() { return &_references; }
     // Tests give a check of their own (one that throws, one that holds its answer).
@@ -186,32 +180,27 @@ public:
     static QStringList textsOf(const EquipmentData &item);
 
 Q_SIGNALS:
-    void validatingChanged();
     void cardsChanged();
     void sizeChoicesChanged();
     void referencesChanged();
+
+protected:
+    // Continue's check waits too.
+    bool isBusy() const override;
+    void lookupBusyChanged() override;
 
 private:
     QCoro::Task<> handleUnscheduled(LookupGuard::Lookup lookup);
     void populateFromRecord(int index, const QJsonObject &record);
     void setFromLocation(int index, const QString &code);
-    void appendContainer();
-    void syncCards();
-    bool hasItem(int index) const;
-    void store(int index, const EquipmentChanges &changes);
     void copyCardsIntoItems();
     // The first missing input of the items, as its toast; empty when there is none.
     QString firstMissing() const;
     void updateLoading();
 
-    CardTextModel _cards;
-    LookupGuard _guard;
-    StepFeedback _feedback;
     ReleaseReferenceCache _references;
     SubmissionCheck _submissionCheck;
     int _referenceRevision = 0;
     // Continue runs (from the tap until the pre-submission check answered).
     bool _continuing = false;
-    // Our own add or remove is under way: the visit's notification needs no sync.
-    bool _ownChange = false;
 };

@@ -96,10 +96,11 @@ QCoro::Task<ContainerLookupOutcome> lookUpContainer(QString number, std::functio
     const auto stopped = [&goOn] { return goOn && !goOn(); };
 
     // Yard: a success means the container is already in.
-    const QJsonValue yard = co_await ConfigApiService::findEquipmentOnYard(containerYardLookupBody(number));
-    if (!isMap(yard))
-        co_return failed(notAMap("yard", yard));
-    if (truth(yard.toObject(), "success"))
+    const QJsonValue yardAnswer = co_await ConfigApiService::findEquipmentOnYard(containerYardLookupBody(number));
+    const YardLookup::Outcome yard = YardLookup::read(yardAnswer, containerCode());
+    if (yard.kind == YardLookup::Outcome::Kind::answerNotAMap)
+        co_return failed(yard.error);
+    if (yard.onYard())
         co_return of(Kind::onYard);
 
     if (stopped())

@@ -1,11 +1,9 @@
 // The container out-gate step.
 #include "container_outgate_screen.h"
 
-#include "card_items.h"
 #include "config_api_service.h"
 #include "container_lookup.h"
 #include "detached_task.h"
-#include "equipment_texts.h"
 #include "log.h"
 #include "visit_codes.h"
 #include "yard_lookup.h"
@@ -40,31 +38,19 @@ QString containerCode()
 } // namespace
 
 ContainerOutgateScreenState::ContainerOutgateScreenState(const StepContext &context, QObject *parent)
-    : FlowStep(context, parent), _cards({QStringLiteral("number")}, context.visit, this),
-      _guard(this, &_cards, NumberField, this), _feedback(this)
+    : CardStep(
+          context, {QStringLiteral("number")}, NumberField,
+          [](const EquipmentData &item) { return QStringList{item.equipmentNumber}; }, parent)
 {
-    QList<QStringList> rows;
-    if (visit())
-        for (const EquipmentData &item : visit()->equipmentList())
-            rows.append({item.equipmentNumber});
-    _cards.resetCards(rows);
-    connect(&_guard, &LookupGuard::busyChanged, this, [this] {
-        setLoading(_guard.busy());
-        Q_EMIT validatingChanged();
-    });
+    showItems();
     if (visit())
         connect(visit(), &IngateFlowState::changed, this, [this] {
-            if (!_ownChange)
-                syncCards();
+            if (!isOwnChange())
+                followItems();
             updateCanProceed();
             Q_EMIT cardsChanged();
         });
     updateCanProceed();
-}
-
-bool ContainerOutgateScreenState::canRemove() const
-{
-    return visit() && visit()->equipmentList().size() > 1;
 }
 
 void ContainerOutgateScreenState::updateCanProceed()
@@ -79,7 +65,7 @@ void ContainerOutgateScreenState::updateCanProceed()
 void ContainerOutgateScreenState::start()
 {
     if (visit() && visit()->equipmentList().isEmpty())
-        appendContainer();
+        appendCard();
 }
 
 void ContainerOutgateScreenState::forward()
@@ -87,7 +73,7 @@ void ContainerOutgateScreenState::forward()
     if (!isShown() || isLoading())
         return;
     if (!canProceed()) {
-        _feedback.toast(T::validateAll);
+        feedback().toast(T::validateAll);
         return;
     }
     Q_EMIT continueRequested();
@@ -100,44 +86,28 @@ void ContainerOutgateScreenState::validateContainer(int index)
 
 QCoro::Task<> ContainerOutgateScreenState::validate(int index)
 {
-    if (_guard.busy() || !isShown() || !visit() || index < 0 || index >= _cards.count())
-        co_return;
-    const QString number = _cards.text(index, NumberField).trimmed();
-    if (number.isEmpty()) {
-        _feedback.toast(T::enterNumber);
-        co_return;
-    }
-    if (number.size() < minNumberLength || number.size() > maxNumberLength) {
-        _feedback.toast(T::wrongLength);
-        co_return;
-    }
-    std::optional<LookupGuard::Lookup> lookup = _guard.begin(index, number);
-    if (!lookup)
-        co_return;
-
+    const KeyRule rule{.blankText = T::enterNumber,
+                       .minLength = minNumberLength,
+                       .maxLength = maxNumberLength,
+                       .lengthText = T::wrongLength};
     QPointer<ContainerOutgateScreenState> guard(this);
+    std::optional<LookupGuard::Lookup> lookup = co_await beginLookup(index, rule);
+    if (!guard || !lookup)
+        co_return;
+    const QString number = lookup->key();
     // A found container is stored even when the step went meanwhile: the visit outlives it.
     QPointer<IngateFlowState> visitState(visit());
     const Ticket ticket = this->ticket();
-    _feedback.busy(T::validating);
+    feedback().busy(T::validating);
     const QJsonValue answer = co_await ConfigApiService::findEquipmentOnYard(containerYardLookupBody(number));
     const bool live = guard && ticket.valid();
     if (guard)
-        _feedback.dismissBusy();
+        feedback().dismissBusy();
 
-    QString error;
-    std::optional<EquipmentData> item;
-    const QJsonObject reply = answer.toObject();
-    const bool success = reply.value(QStringLiteral("success")) == QJsonValue(true);
-    if (success) {
-        Result<EquipmentData> made = YardLookup::recordItem(reply.value(QStringLiteral("data")), containerCode());
-        if (made)
-            item = made.value().copyWith({.equipmentNumber = number});
-        else
-            error = made.error();
-    }
-
-    if (item) {
+    using Kind = YardLookup::Outcome::Kind;
+    const YardLookup::Outcome outcome = YardLookup::read(answer, containerCode());
+    if (outcome.kind == Kind::found) {
+        const EquipmentData item = outcome.item->copyWith({.equipmentNumber = number});
         // On the card asked for while it holds this number; once the step is gone, at
         // the item's index while the visit holds it unchanged.
         const std::optional<int> at = live ? lookup->cardRow() : lookup->visitIndex();
@@ -146,9 +116,9 @@ QCoro::Task<> ContainerOutgateScreenState::validate(int index)
             co_return;
         }
         lookup->finish();
-        visitState->updateEquipmentAtIndex(*at, *item);
+        visitState->updateEquipmentAtIndex(*at, item);
         if (live)
-            _feedback.success(T::found);
+            feedback().success(T::found);
         co_return;
     }
 
@@ -157,47 +127,27 @@ QCoro::Task<> ContainerOutgateScreenState::validate(int index)
         co_return;
     lookup->finish();
     QString text;
-    if (success) {
-        qCWarning(lcFlow).noquote() << "Yard lookup failed:" << error;
-        text = T::failed(number, error);
+    if (outcome.kind == Kind::recordNotAMap || outcome.kind == Kind::recordRefused) {
+        qCWarning(lcFlow).noquote() << "Yard lookup failed:" << outcome.error;
+        text = T::failed(number, outcome.error);
     } else {
-        const QString reason = EquipmentTexts::firstErrorText(answer);
-        text = reason.isEmpty() ? T::notOnYard(number) : T::refused(number, reason);
+        // An answer that is no map gives no reason: the container is not on the yard.
+        text = outcome.reason.isEmpty() ? T::notOnYard(number) : T::refused(number, outcome.reason);
     }
-    co_await _feedback.alert(AlertType::error, text);
+    co_await feedback().alert(AlertType::error, text);
 }
 
 void ContainerOutgateScreenState::numberEdited(int index)
 {
-    CardItems::forgetOnYard(visit(), index);
+    forgetOnYard(index);
 }
 
 void ContainerOutgateScreenState::addContainer()
 {
-    if (_guard.busy() || !isShown())
-        return;
-    appendContainer();
-}
-
-void ContainerOutgateScreenState::appendContainer()
-{
-    if (!visit())
-        return;
-    CardItems::append(visit(), _cards, _ownChange);
-    syncCards();
+    addCard();
 }
 
 void ContainerOutgateScreenState::removeContainer(int index)
 {
-    if (_guard.busy() || !isShown())
-        return;
-    CardItems::remove(visit(), _cards, index, _ownChange);
-}
-
-void ContainerOutgateScreenState::syncCards()
-{
-    if (!visit())
-        return;
-    _cards.followItems(visit()->equipmentList(),
-                       [](const EquipmentData &item) { return QStringList{item.equipmentNumber}; });
+    removeCard(index);
 }

@@ -7,10 +7,7 @@
 // the card model, made in the constructor from the items (the flow's restore has run).
 #pragma once
 
-#include "card_text_model.h"
-#include "flow_step.h"
-#include "lookup_guard.h"
-#include "step_feedback.h"
+#include "card_step.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -28,14 +25,13 @@ QString notOnYard(const QString &number);
 QString failed(const QString &number, const QString &error);
 } // namespace ContainerOutgateTexts
 
-class ContainerOutgateScreenState : public FlowStep
+class ContainerOutgateScreenState : public CardStep
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A step is made by its flow's step host")
+    // isValidating (CardStep): a yard lookup runs; adding and removing are refused too.
     Q_PROPERTY(CardTextModel *cards READ cards CONSTANT)
-    // A yard lookup runs: Validate, Enter, adding and removing are refused meanwhile.
-    Q_PROPERTY(bool isValidating READ isValidating NOTIFY validatingChanged)
     // The visit holds more than one container: each card offers its remove button.
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY cardsChanged)
 
@@ -48,10 +44,8 @@ public:
 
     explicit ContainerOutgateScreenState(const StepContext &context, QObject *parent = nullptr);
 
-    CardTextModel *cards() { return &_cards; }
-    const CardTextModel *cards() const { return &_cards; }
-    bool isValidating() const { return _guard.busy(); }
-    bool canRemove() const;
+    CardTextModel *cards() { return &cardModel(); }
+    const CardTextModel *cards() const { return &cardModel(); }
 
     // Adds a blank container when the visit has none.
     void start() override;
@@ -72,16 +66,8 @@ public:
     Q_INVOKABLE void removeContainer(int index);
 
 Q_SIGNALS:
-    void validatingChanged();
     void cardsChanged();
 
 private:
-    void appendContainer();
-    void syncCards();
     void updateCanProceed();
-
-    CardTextModel _cards;
-    LookupGuard _guard;
-    StepFeedback _feedback;
-    bool _ownChange = false;
 };

@@ -94,11 +94,11 @@ TrailerLookupOutcome outcomeOf(Kind kind, QString error = {})
 QCoro::Task<TrailerLookupOutcome> lookUpTrailer(QString number, std::function<bool()> goOn)
 {
     const QJsonObject yardBody = YardLookup::numberBody(number, EquipmentType::trailer);
-    const QJsonValue yard = co_await ConfigApiService::findEquipmentOnYard(yardBody);
-    if (!yard.isObject())
-        co_return outcomeOf(Kind::failed,
-                            QStringLiteral("the yard answer is %1, not a map").arg(YardLookup::kindOf(yard)));
-    if (yard.toObject().value(QStringLiteral("success")) == QJsonValue(true))
+    const QJsonValue yardAnswer = co_await ConfigApiService::findEquipmentOnYard(yardBody);
+    const YardLookup::Outcome yard = YardLookup::read(yardAnswer, trailerCode());
+    if (yard.kind == YardLookup::Outcome::Kind::answerNotAMap)
+        co_return outcomeOf(Kind::failed, yard.error);
+    if (yard.onYard())
         co_return outcomeOf(Kind::onYard);
     if (goOn && !goOn())
         co_return outcomeOf(Kind::abandoned);
@@ -131,21 +131,12 @@ QCoro::Task<TrailerLookupOutcome> lookUpTrailer(QString number, std::function<bo
 } // namespace
 
 TrailerIngateScreenState::TrailerIngateScreenState(const StepContext &context, QObject *parent)
-    : FlowStep(context, parent), _cards(fieldNames(), context.visit, this), _guard(this, &_cards, NumberField, this),
-      _feedback(this)
+    : CardStep(context, fieldNames(), NumberField, &TrailerIngateScreenState::textsOf, parent)
 {
     setContinueLabel(T::continueLabel);
-    QList<QStringList> rows;
+    showItems();
     if (visit())
-        for (const EquipmentData &item : visit()->equipmentList())
-            rows.append(textsOf(item));
-    _cards.resetCards(rows);
-    connect(&_guard, &LookupGuard::busyChanged, this, [this] {
-        setLoading(_guard.busy());
-        Q_EMIT validatingChanged();
-    });
-    if (visit())
-        connect(visit(), &IngateFlowState::changed, this, &TrailerIngateScreenState::syncCards);
+        connect(visit(), &IngateFlowState::changed, this, &TrailerIngateScreenState::followItems);
 }
 
 QStringList TrailerIngateScreenState::textsOf(const EquipmentData &item)
@@ -168,25 +159,18 @@ void TrailerIngateScreenState::validateTrailerNumber(int index)
 
 QCoro::Task<> TrailerIngateScreenState::validate(int index)
 {
-    // Enter and the keyboard's action key come here too: while a lookup runs they do
-    // what the disabled button does, nothing.
-    if (_guard.busy() || !isShown() || !visit() || index < 0 || index >= _cards.count())
-        co_return;
-    const QString number = _cards.text(index, NumberField).trimmed();
-    if (number.isEmpty()) {
-        _feedback.toast(T::enterNumber);
-        co_return;
-    }
-    std::optional<LookupGuard::Lookup> lookup = _guard.begin(index, number);
-    if (!lookup)
+    QPointer<TrailerIngateScreenState> guard(this);
+    const KeyRule rule{.blankText = T::enterNumber};
+    std::optional<LookupGuard::Lookup> lookup = co_await beginLookup(index, rule);
+    if (!guard || !lookup)
         co_return;
 
-    QPointer<TrailerIngateScreenState> guard(this);
+    const QString number = lookup->key();
     // An unscheduled trailer is stored even when the step went meanwhile: the visit
     // outlives it.
     QPointer<IngateFlowState> visitState(visit());
     const Ticket ticket = this->ticket();
-    const CardKeyWatch watch(_cards.controller(index, NumberField), number);
+    const CardKeyWatch watch(cardModel().controller(index, NumberField), number);
     const LookupGuard::Lookup *pending = &*lookup;
     // Where the result may land: on the card while the step is shown and the card holds
     // the number; once the step went, at the item's index while the card held the number
@@ -199,10 +183,10 @@ QCoro::Task<> TrailerIngateScreenState::validate(int index)
         return pending->visitIndex();
     };
 
-    _feedback.busy(T::checking);
+    feedback().busy(T::checking);
     const TrailerLookupOutcome outcome = co_await lookUpTrailer(number, [&target] { return target().has_value(); });
     if (guard)
-        _feedback.dismissBusy();
+        feedback().dismissBusy();
     const bool live = guard && ticket.valid();
     const std::optional<int> at = target();
     if (!at) {
@@ -215,7 +199,7 @@ QCoro::Task<> TrailerIngateScreenState::validate(int index)
         if (!live)
             co_return;
         lookup->finish();
-        co_await _feedback.alert(AlertType::error, T::onYard(number));
+        co_await feedback().alert(AlertType::error, T::onYard(number));
         co_return;
     case Kind::scheduleRecord: {
         // A schedule hit is the screen's to show: dropped once the step went.
@@ -231,22 +215,23 @@ QCoro::Task<> TrailerIngateScreenState::validate(int index)
                     break;
                 }
             }
-            _cards.setText(*at, CustomerField, shown);
+            cardModel().setText(*at, CustomerField, shown);
         } else if (!outcome.item->customerName.isEmpty()) {
             // The record names its customer otherwise: the field shows what the item took.
-            _cards.setText(*at, CustomerField, outcome.item->customerName);
+            cardModel().setText(*at, CustomerField, outcome.item->customerName);
         }
         if (Json::isPresent(record, QStringLiteral("lastReferenceNumber")))
-            _cards.setText(*at, ReferenceField,
-                           Json::textForm(record.value(QStringLiteral("lastReferenceNumber"))).value_or(QString()));
+            cardModel().setText(
+                *at, ReferenceField,
+                Json::textForm(record.value(QStringLiteral("lastReferenceNumber"))).value_or(QString()));
         else if (!outcome.item->referenceNumber.isEmpty())
-            _cards.setText(*at, ReferenceField, outcome.item->referenceNumber);
+            cardModel().setText(*at, ReferenceField, outcome.item->referenceNumber);
         visit()->updateEquipmentAtIndex(*at, *outcome.item);
         lookup->finish();
         co_await yieldOnce();
         if (!guard || !isShown())
             co_return;
-        _feedback.success(T::foundOnSchedule);
+        feedback().success(T::foundOnSchedule);
         co_return;
     }
     case Kind::notFound:
@@ -257,12 +242,12 @@ QCoro::Task<> TrailerIngateScreenState::validate(int index)
         co_await yieldOnce();
         if (!guard || !isShown())
             co_return;
-        _feedback.toast(T::validated);
+        feedback().toast(T::validated);
         co_return;
     case Kind::failed:
         qCWarning(lcFlow).noquote() << "Validation error: " + outcome.error;
         if (live)
-            _feedback.errorNotice(T::validationFailed + outcome.error);
+            feedback().errorNotice(T::validationFailed + outcome.error);
         co_return;
     case Kind::abandoned:
         co_return;
@@ -271,21 +256,7 @@ QCoro::Task<> TrailerIngateScreenState::validate(int index)
 
 void TrailerIngateScreenState::numberEdited(int index)
 {
-    if (!visit() || index < 0 || index >= visit()->equipmentList().size() || index >= _cards.count())
-        return;
-    if (!visit()->equipmentList().at(index).isLookedUp)
-        return;
-    for (int field : {PlateField, CustomerField, ReferenceField})
-        _cards.setText(index, field, QString());
-    visit()->updateEquipmentAtIndex(index,
-                                    BlankItems::cleared(trailerCode(), _cards.text(index, NumberField).trimmed()));
-}
-
-void TrailerIngateScreenState::change(int index, const EquipmentChanges &changes)
-{
-    if (!visit() || index < 0 || index >= visit()->equipmentList().size())
-        return;
-    visit()->updateEquipmentAtIndex(index, visit()->equipmentList().at(index).copyWith(changes));
+    forgetLookup(index, trailerCode());
 }
 
 void TrailerIngateScreenState::setStatus(int index, const QString &status)
@@ -297,12 +268,12 @@ void TrailerIngateScreenState::setStatus(int index, const QString &status)
 
 void TrailerIngateScreenState::plateEdited(int index)
 {
-    change(index, {.licensePlate = _cards.text(index, PlateField)});
+    change(index, {.licensePlate = cardModel().text(index, PlateField)});
 }
 
 void TrailerIngateScreenState::referenceEdited(int index)
 {
-    const QString text = _cards.text(index, ReferenceField);
+    const QString text = cardModel().text(index, ReferenceField);
     change(index, {.referenceNumber = text, .referenceNumberLabel = text});
 }
 
@@ -317,12 +288,13 @@ QVariantList TrailerIngateScreenState::customerSuggestionsFor(const QString &tex
 
 void TrailerIngateScreenState::pickCustomer(int index, const QString &code)
 {
-    if (index < 0 || index >= _cards.count())
+    if (index < 0 || index >= cardModel().count())
         return;
     for (const CrmModal &c : app()->customers()) {
         if (c.companyCode != code)
             continue;
-        _cards.setText(index, CustomerField, ConfigApiService::convertObjectToString(c.companyCode, c.companyName));
+        cardModel().setText(index, CustomerField,
+                            ConfigApiService::convertObjectToString(c.companyCode, c.companyName));
         change(index, {.customerCode = code, .customerName = code});
         return;
     }
@@ -330,16 +302,16 @@ void TrailerIngateScreenState::pickCustomer(int index, const QString &code)
 
 void TrailerIngateScreenState::customerEdited(int index)
 {
-    if (index < 0 || index >= _cards.count())
+    if (index < 0 || index >= cardModel().count())
         return;
-    change(index, {.customerName = _cards.text(index, CustomerField)});
+    change(index, {.customerName = cardModel().text(index, CustomerField)});
 }
 
 void TrailerIngateScreenState::clearCustomer(int index)
 {
-    if (index < 0 || index >= _cards.count())
+    if (index < 0 || index >= cardModel().count())
         return;
-    _cards.setText(index, CustomerField, QString());
+    cardModel().setText(index, CustomerField, QString());
     change(index, {.customerCode = QString(), .customerName = QString()});
 }
 
@@ -350,22 +322,22 @@ void TrailerIngateScreenState::forward()
     const qsizetype count = visit()->equipmentList().size();
     // A visit without a trailer has nothing to take to review.
     if (count == 0) {
-        _feedback.toast(T::numberMissing(1));
+        feedback().toast(T::numberMissing(1));
         return;
     }
     // The fields into the items first, so review shows what the cards show.
     for (int i = 0; i < count; ++i) {
         const EquipmentData item = visit()->equipmentList().at(i);
-        const bool hasCard = i < _cards.count();
+        const bool hasCard = i < cardModel().count();
         EquipmentChanges changes;
-        changes.equipmentNumber = hasCard ? _cards.text(i, NumberField).trimmed() : item.equipmentNumber;
-        changes.licensePlate = hasCard ? _cards.text(i, PlateField).trimmed() : item.licensePlate;
+        changes.equipmentNumber = hasCard ? cardModel().text(i, NumberField).trimmed() : item.equipmentNumber;
+        changes.licensePlate = hasCard ? cardModel().text(i, PlateField).trimmed() : item.licensePlate;
         // A picked customer stays the code, whatever the field's text became since.
         changes.customerName = !item.customerCode.isEmpty() ? item.customerCode
-                               : hasCard                    ? _cards.text(i, CustomerField).trimmed()
+                               : hasCard                    ? cardModel().text(i, CustomerField).trimmed()
                                                             : item.customerName;
-        changes.referenceNumberLabel = hasCard ? _cards.text(i, ReferenceField) : item.referenceNumberLabel;
-        changes.referenceNumber = hasCard ? _cards.text(i, ReferenceField).trimmed() : item.referenceNumber;
+        changes.referenceNumberLabel = hasCard ? cardModel().text(i, ReferenceField) : item.referenceNumberLabel;
+        changes.referenceNumber = hasCard ? cardModel().text(i, ReferenceField).trimmed() : item.referenceNumber;
         visit()->updateEquipmentAtIndex(i, item.copyWith(changes));
     }
     const QList<EquipmentData> items = visit()->equipmentList();
@@ -384,17 +356,9 @@ void TrailerIngateScreenState::forward()
         else if (item.licensePlate.isEmpty())
             missing = T::plateMissing(n);
         if (!missing.isEmpty()) {
-            _feedback.toast(missing);
+            feedback().toast(missing);
             return;
         }
     }
     Q_EMIT continueRequested();
-}
-
-void TrailerIngateScreenState::syncCards()
-{
-    // Items added or removed by someone else: cards follow at the end of the list.
-    if (!visit())
-        return;
-    _cards.followItems(visit()->equipmentList(), &TrailerIngateScreenState::textsOf);
 }

@@ -9,10 +9,7 @@
 // from the items (the flow's restore has run by then).
 #pragma once
 
-#include "card_text_model.h"
-#include "flow_step.h"
-#include "lookup_guard.h"
-#include "step_feedback.h"
+#include "card_step.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -38,14 +35,13 @@ QString customerMissing(int n);
 QString plateMissing(int n);
 } // namespace TrailerIngateTexts
 
-class TrailerIngateScreenState : public FlowStep
+class TrailerIngateScreenState : public CardStep
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A step is made by its flow's step host")
+    // isValidating (CardStep): a number lookup runs; Continue is refused too.
     Q_PROPERTY(CardTextModel *cards READ cards CONSTANT)
-    // A number lookup runs: Validate, Enter and Continue are refused meanwhile.
-    Q_PROPERTY(bool isValidating READ isValidating NOTIFY validatingChanged)
 
 public:
     // The texts of a card, in this order (the card model's fields).
@@ -54,9 +50,8 @@ public:
 
     explicit TrailerIngateScreenState(const StepContext &context, QObject *parent = nullptr);
 
-    CardTextModel *cards() { return &_cards; }
-    const CardTextModel *cards() const { return &_cards; }
-    bool isValidating() const { return _guard.busy(); }
+    CardTextModel *cards() { return &cardModel(); }
+    const CardTextModel *cards() const { return &cardModel(); }
 
     void start() override;
     // "Continue to Review": copies the fields into the items, checks them in order and
@@ -89,17 +84,4 @@ public:
 
     // The card texts made from an item, in Field order.
     static QStringList textsOf(const EquipmentData &item);
-
-Q_SIGNALS:
-    void validatingChanged();
-
-private:
-    // Stores at the card's index a copy of its item with the changes; ignored for an index
-    // outside the list.
-    void change(int index, const EquipmentChanges &changes);
-    void syncCards();
-
-    CardTextModel _cards;
-    LookupGuard _guard;
-    StepFeedback _feedback;
 };

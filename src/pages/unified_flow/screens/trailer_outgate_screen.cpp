@@ -5,7 +5,6 @@
 #include "config_api_service.h"
 #include "detached_task.h"
 #include "equipment_status.h"
-#include "equipment_texts.h"
 #include "loading_overlay.h"
 #include "log.h"
 #include "visit_codes.h"
@@ -42,18 +41,17 @@ QString trailerCode()
 } // namespace
 
 TrailerOutgateScreenState::TrailerOutgateScreenState(const StepContext &context, QObject *parent)
-    : FlowStep(context, parent), _cards({QStringLiteral("plate"), QStringLiteral("seal")}, context.visit, this),
-      _guard(this, &_cards, PlateField, this), _feedback(this)
+    : CardStep(
+          context, {QStringLiteral("plate"), QStringLiteral("seal")}, PlateField,
+          [](const EquipmentData &item) {
+              return QStringList{item.licensePlate, item.sealNumber};
+          },
+          parent)
 {
-    QList<QStringList> rows;
-    if (visit())
-        for (const EquipmentData &item : visit()->equipmentList())
-            rows.append({item.licensePlate, item.sealNumber});
-    _cards.resetCards(rows);
-    connect(&_guard, &LookupGuard::busyChanged, this, &TrailerOutgateScreenState::validatingChanged);
+    showItems();
     if (visit())
         connect(visit(), &IngateFlowState::changed, this, [this] {
-            syncCards();
+            followItems();
             setCanProceed(allFound(visit()->equipmentList()));
         });
     setCanProceed(visit() && allFound(visit()->equipmentList()));
@@ -87,7 +85,7 @@ void TrailerOutgateScreenState::forward()
     for (int i = 0; i < visit()->equipmentList().size(); ++i)
         storeSeal(i);
     if (!allFound(visit()->equipmentList())) {
-        _feedback.toast(T::validateAll);
+        feedback().toast(T::validateAll);
         return;
     }
     Q_EMIT continueRequested();
@@ -100,27 +98,22 @@ void TrailerOutgateScreenState::validateTrailer(int index)
 
 QCoro::Task<> TrailerOutgateScreenState::validate(int index)
 {
-    if (_guard.busy() || !isShown() || !visit() || index < 0 || index >= _cards.count())
-        co_return;
-    const QString plate = _cards.text(index, PlateField).trimmed();
-    if (plate.isEmpty()) {
-        _feedback.toast(T::enterPlate);
-        co_return;
-    }
-    std::optional<LookupGuard::Lookup> lookup = _guard.begin(index, plate);
-    if (!lookup)
+    QPointer<TrailerOutgateScreenState> guard(this);
+    const KeyRule rule{.blankText = T::enterPlate};
+    std::optional<LookupGuard::Lookup> lookup = co_await beginLookup(index, rule);
+    if (!guard || !lookup)
         co_return;
 
-    QPointer<TrailerOutgateScreenState> guard(this);
+    const QString plate = lookup->key();
     // A found trailer is stored even when the step went meanwhile: the visit outlives it.
     QPointer<IngateFlowState> visitState(visit());
     const Ticket ticket = this->ticket();
-    const CardKeyWatch watch(_cards.controller(index, PlateField), plate);
-    _feedback.busy(T::validating);
+    const CardKeyWatch watch(cardModel().controller(index, PlateField), plate);
+    feedback().busy(T::validating);
     const QJsonObject body{{"licensePlate", plate}};
     const QJsonValue answer = co_await ConfigApiService::findEquipmentOnYard(body);
     if (guard)
-        _feedback.dismissBusy();
+        feedback().dismissBusy();
     const bool live = guard && ticket.valid();
     // On the card while the step is shown and the card holds the plate; once the step
     // went, at the item's index while the card held the plate when last seen and the
@@ -131,19 +124,11 @@ QCoro::Task<> TrailerOutgateScreenState::validate(int index)
     else if (visitState && watch.keptKey())
         at = lookup->visitIndex();
 
-    QString error;
+    using Kind = YardLookup::Outcome::Kind;
+    const YardLookup::Outcome outcome = YardLookup::read(answer, trailerCode());
     std::optional<EquipmentData> item;
-    const QJsonObject reply = answer.toObject();
-    const bool success = reply.value(QStringLiteral("success")) == QJsonValue(true);
-    if (!answer.isObject()) {
-        error = QStringLiteral("the yard answer is %1, not a map").arg(YardLookup::kindOf(answer));
-    } else if (success) {
-        Result<EquipmentData> made = YardLookup::recordItem(reply.value(QStringLiteral("data")), trailerCode());
-        if (made)
-            item = made.value().copyWith({.licensePlate = plate});
-        else
-            error = made.error();
-    }
+    if (outcome.kind == Kind::found)
+        item = outcome.item->copyWith({.licensePlate = plate});
 
     if (!at) {
         qCDebug(lcFlow).noquote() << "Dropped the yard lookup of plate" << plate << "- its card changed or went";
@@ -154,7 +139,7 @@ QCoro::Task<> TrailerOutgateScreenState::validate(int index)
         // The seal field shows this trailer's seal, so no seal typed for another trailer
         // is stored with it.
         if (live)
-            _cards.setText(*at, SealField, item->sealNumber);
+            cardModel().setText(*at, SealField, item->sealNumber);
         visitState->updateEquipmentAtIndex(*at, *item);
         // Told even once the step went: the driver's trailer was found.
         LoadingOverlay::instance()->showSuccess(T::found);
@@ -166,14 +151,13 @@ QCoro::Task<> TrailerOutgateScreenState::validate(int index)
         co_return;
     lookup->finish();
     QString text;
-    if (!error.isEmpty()) {
-        qCWarning(lcFlow).noquote() << "Trailer yard lookup failed:" << error;
-        text = T::failed(plate, error);
+    if (outcome.kind != Kind::notOnYard) {
+        qCWarning(lcFlow).noquote() << "Trailer yard lookup failed:" << outcome.error;
+        text = T::failed(plate, outcome.error);
     } else {
-        const QString reason = EquipmentTexts::firstErrorText(answer);
-        text = reason.isEmpty() ? T::notOnYard(plate) : T::refused(plate, reason);
+        text = outcome.reason.isEmpty() ? T::notOnYard(plate) : T::refused(plate, outcome.reason);
     }
-    co_await _feedback.alert(AlertType::error, text);
+    co_await feedback().alert(AlertType::error, text);
 }
 
 void TrailerOutgateScreenState::setStatus(int index, const QString &status)
@@ -182,7 +166,7 @@ void TrailerOutgateScreenState::setStatus(int index, const QString &status)
         !EquipmentStatus::choices().contains(status))
         return;
     if (EquipmentStatus::isEmpty(status))
-        _cards.setText(index, SealField, QString());
+        cardModel().setText(index, SealField, QString());
     // A loaded trailer's seal text stays in its field and is stored by its next edit or
     // by Continue.
     visit()->updateEquipmentAtIndex(
@@ -198,17 +182,8 @@ void TrailerOutgateScreenState::storeSeal(int index)
 {
     if (!visit() || index < 0 || index >= visit()->equipmentList().size())
         return;
-    const QString seal = index < _cards.count() ? _cards.text(index, SealField).trimmed() : QString();
+    const QString seal = index < cardModel().count() ? cardModel().text(index, SealField).trimmed() : QString();
     const EquipmentData &item = visit()->equipmentList().at(index);
     if (item.sealNumber != seal)
         visit()->updateEquipmentAtIndex(index, item.copyWith({.sealNumber = seal}));
-}
-
-void TrailerOutgateScreenState::syncCards()
-{
-    if (!visit())
-        return;
-    _cards.followItems(visit()->equipmentList(), [](const EquipmentData &item) {
-        return QStringList{item.licensePlate, item.sealNumber};
-    });
 }

@@ -9,10 +9,7 @@
 // restore has run by then), so a seal field hidden by the status keeps its text.
 #pragma once
 
-#include "card_text_model.h"
-#include "flow_step.h"
-#include "lookup_guard.h"
-#include "step_feedback.h"
+#include "card_step.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -29,14 +26,13 @@ QString notOnYard(const QString &plate);
 QString failed(const QString &plate, const QString &error);
 } // namespace TrailerOutgateTexts
 
-class TrailerOutgateScreenState : public FlowStep
+class TrailerOutgateScreenState : public CardStep
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A step is made by its flow's step host")
+    // isValidating (CardStep): a plate lookup runs; the bar shows no ring for it.
     Q_PROPERTY(CardTextModel *cards READ cards CONSTANT)
-    // A plate lookup runs: Validate and Enter are refused meanwhile.
-    Q_PROPERTY(bool isValidating READ isValidating NOTIFY validatingChanged)
 
 public:
     enum Field { PlateField, SealField };
@@ -44,9 +40,8 @@ public:
 
     explicit TrailerOutgateScreenState(const StepContext &context, QObject *parent = nullptr);
 
-    CardTextModel *cards() { return &_cards; }
-    const CardTextModel *cards() const { return &_cards; }
-    bool isValidating() const { return _guard.busy(); }
+    CardTextModel *cards() { return &cardModel(); }
+    const CardTextModel *cards() const { return &cardModel(); }
 
     void start() override;
     // "Continue": stores every seal text into its item, then moves on when every trailer
@@ -66,14 +61,10 @@ public:
     // Every item is on the yard with a number and a known status, and there is one.
     static bool allFound(const QList<EquipmentData> &items);
 
-Q_SIGNALS:
-    void validatingChanged();
+protected:
+    // The bar keeps its forward button as it is while a plate is looked up.
+    void lookupBusyChanged() override {}
 
 private:
     void storeSeal(int index);
-    void syncCards();
-
-    CardTextModel _cards;
-    LookupGuard _guard;
-    StepFeedback _feedback;
 };

@@ -8,10 +8,7 @@
 // validated and when the driver continues.
 #pragma once
 
-#include "card_text_model.h"
-#include "flow_step.h"
-#include "lookup_guard.h"
-#include "step_feedback.h"
+#include "card_step.h"
 #include "text_controller.h"
 #include "yard_positions.h"
 
@@ -35,7 +32,7 @@ QString notOnYard(const QString &number);
 QString validationFailed(const QString &number, const QString &error);
 } // namespace YardMoveTexts
 
-class YardMoveDetailsScreenState : public FlowStep
+class YardMoveDetailsScreenState : public CardStep
 {
     Q_OBJECT
     QML_ELEMENT
@@ -44,8 +41,7 @@ class YardMoveDetailsScreenState : public FlowStep
     Q_PROPERTY(TextController *truck READ truck CONSTANT)
     Q_PROPERTY(QStringList destinations READ destinations CONSTANT)
     Q_PROPERTY(QString selectedDestination READ selectedDestination NOTIFY destinationChanged)
-    // A container lookup runs: Validate, Enter, adding and removing are refused meanwhile.
-    Q_PROPERTY(bool isValidating READ isValidating NOTIFY validatingChanged)
+    // isValidating (CardStep): a container lookup runs; adding and removing are refused too.
     // The pair being looked up; -1 when none.
     Q_PROPERTY(int validatingIndex READ validatingIndex NOTIFY validatingChanged)
     // More than one pair: each chassis row offers its remove button.
@@ -61,14 +57,12 @@ public:
 
     explicit YardMoveDetailsScreenState(const StepContext &context, QObject *parent = nullptr);
 
-    CardTextModel *pairs() { return &_pairs; }
-    const CardTextModel *pairs() const { return &_pairs; }
+    CardTextModel *pairs() { return &cardModel(); }
+    const CardTextModel *pairs() const { return &cardModel(); }
     TextController *truck() { return &_truck; }
     QStringList destinations() const { return _destinations; }
     QString selectedDestination() const { return _selectedDestination; }
-    bool isValidating() const { return _guard.busy(); }
     int validatingIndex() const { return _validatingIndex; }
-    bool canRemove() const;
 
     // The sites, upper-cased, in their order, without the kiosk's own terminal (compared
     // upper-cased; an empty terminal offers all).
@@ -97,23 +91,19 @@ public:
 
 Q_SIGNALS:
     void destinationChanged();
-    void validatingChanged();
     void pairsChanged();
+
+protected:
+    void lookupBusyChanged() override;
 
 private:
     void proceed();
     void refresh();
     void watchRows(int first, int last);
-    void syncPairs();
-    void appendPair();
 
-    CardTextModel _pairs;
     TextController _truck;
-    LookupGuard _guard;
-    StepFeedback _feedback;
     QStringList _destinations;
     QString _selectedDestination;
     int _validatingIndex = -1;
-    bool _ownChange = false;
     bool _continued = false;
 };

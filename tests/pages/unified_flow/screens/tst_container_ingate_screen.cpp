@@ -1,7 +1,8 @@
 // The container in-gate step through its state, against the fake backend on loopback:
 // the yard, system and schedule lookups with their requests, items, texts and notices;
-// the length and check-digit rules; the race rule with an answer held back; adding and
-// removing cards. Then the step in a real offscreen window through its host, with
+// the check-digit rule; adding and removing cards (the key rules, the race rule with an
+// answer held back and a late answer, shared by the card steps, are in
+// tst_card_step.cpp). Then the step in a real offscreen window through its host, with
 // screenshots of a collapsed and an expanded card.
 #include "app_state.h"
 #include "backend_http.h"
@@ -281,47 +282,6 @@ private Q_SLOTS:
         QVERIFY(!LoadingOverlay::instance()->busy());
     }
 
-    void numberLengths_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("lookedUp");
-        QTest::newRow("6 characters") << "CSQU30" << false;
-        QTest::newRow("13 characters") << "CSQU305438312" << false;
-        QTest::newRow("6 characters once trimmed") << "  CSQU30  " << false;
-        QTest::newRow("7 characters") << "CSQU305" << true;
-        QTest::newRow("12 characters") << "CSQU30543831" << true;
-        // Blanks around the number are not part of it.
-        QTest::newRow("12 characters with blanks around") << "  CSQU30543831 " << true;
-    }
-    void numberLengths()
-    {
-        QFETCH(QString, typed);
-        QFETCH(bool, lookedUp);
-        Rig r;
-        r.type(0, typed);
-        QVERIFY(r.validate(0));
-        if (lookedUp) {
-            QCOMPARE(r.paths(), QStringList({yardPath, systemPath, schedulePath}));
-            QCOMPARE(r.backend.requests().first().json().toObject().value("equipmentNumber").toString(),
-                     typed.trimmed());
-        } else {
-            QVERIFY(r.backend.requests().isEmpty());
-            QCOMPARE(openAlerts(), QStringList{T::invalidNumber});
-            QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
-        }
-    }
-
-    void anEmptyNumberToasts()
-    {
-        Rig r;
-        Notices seen;
-        r.type(0, "   ");
-        QVERIFY(r.validate(0));
-        QCOMPARE(seen.seen, QStringList{"toast: " + T::enterNumber});
-        QVERIFY(r.backend.requests().isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-    }
-
     void checkDigit_data()
     {
         QTest::addColumn<QString>("number");
@@ -366,93 +326,6 @@ private Q_SLOTS:
         QTRY_COMPARE(compact(r.item(0)), item);
         QTRY_COMPARE(seen.seen, notices);
         QVERIFY(openAlerts().isEmpty());
-    }
-
-    void aHeldLookupRefusesInputAndTypingDropsIt()
-    {
-        Rig r;
-        r.step->addContainer();
-        r.type(0, valid);
-        r.type(1, mismatch);
-        r.backend.on(yardPath, FakeResponse::json(json(R"({"success":false})"), 404).heldUntilReleased());
-        QSignalSpy moves(r.step.data(), &FlowStep::continueRequested);
-
-        r.step->validateContainerNumber(0);
-        QVERIFY(r.backend.waitForHeld());
-        QVERIFY(r.step->isValidating());
-        QVERIFY(r.step->isLoading());
-        QCOMPARE(LoadingOverlay::instance()->status(), T::checking);
-
-        // Enter (here or on another card), the action key, adding, removing, forward: nothing.
-        r.step->validateContainerNumber(0);
-        r.step->validateContainerNumber(1);
-        r.step->addContainer();
-        r.step->removeContainer(1);
-        r.step->forward();
-        QCOMPARE(r.backend.requests().size(), 1);
-        QCOMPARE(r.visit.equipmentList().size(), 2);
-        QCOMPARE(r.step->cards()->count(), 2);
-        QCOMPARE(moves.size(), 0);
-
-        // The driver types into the number: the answer no longer belongs to this card.
-        r.type(0, "CSQU305438");
-        r.step->numberEdited(0);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        // The chain stopped there: no system or schedule lookup for a number no one shows.
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.paths(), QStringList{yardPath});
-        QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(!LoadingOverlay::instance()->busy());
-
-        // Free again: the forward button checks the cards (this one is no longer looked up).
-        Notices seen;
-        r.step->forward();
-        QTRY_COMPARE(seen.seen, QStringList{"toast: " + T::needValidation + "1"});
-        QCOMPARE(moves.size(), 0);
-    }
-
-    void aLateAnswerChangesNothing_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("the step is destroyed") << "destroy";
-        QTest::newRow("Back") << "back";
-        QTest::newRow("the step left the screen") << "retire";
-    }
-    void aLateAnswerChangesNothing()
-    {
-        QFETCH(QString, how);
-        Rig r;
-        r.type(0, valid);
-        const QJsonObject turnaround{{"success", true}, {"isTurnaround", true}, {"data", record("systemRecord")}};
-        r.backend.on(systemPath, FakeResponse::json(turnaround).heldUntilReleased());
-        Notices seen;
-        r.step->validateContainerNumber(0);
-        QVERIFY(r.backend.waitForHeld(1, 5000, systemPath));
-        const QList<EquipmentData> before = r.visit.equipmentList();
-        if (how == "destroy") {
-            delete r.step.data();
-            // The driver is not left behind the overlay.
-            QVERIFY(!LoadingOverlay::instance()->busy());
-        } else if (how == "back") {
-            r.step->back();
-        } else {
-            r.step->retire();
-        }
-        QSignalSpy answered(LoadingOverlay::instance(), &LoadingOverlay::dismissed);
-        QCOMPARE(r.backend.release(), 1);
-        // The client's own dismiss at the end of the call: the answer has come.
-        QTRY_VERIFY(!answered.isEmpty());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.visit.equipmentList(), before);
-        QCOMPARE(r.paths(), QStringList({yardPath, systemPath}));
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        if (r.step) {
-            QCOMPARE(r.step->cards()->texts(0), QStringList({valid, "", "", "", "", "", ""}));
-            QTRY_VERIFY(!r.step->isValidating());
-        }
     }
 
     void typingIntoALookedUpNumberCollapsesTheCard()

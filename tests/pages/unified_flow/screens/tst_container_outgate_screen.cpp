@@ -1,8 +1,8 @@
 // The container out-gate step through its state, against the fake backend on loopback:
-// the yard lookup with its request, item and notices; the length rules; failures and
-// malformed answers; the race rule with an answer held back; a late answer after the step
-// went; adding and removing cards. Then the step in a real offscreen window with
-// screenshots of an open and a validated card.
+// the yard lookup with its request, item and notices; failures and malformed answers;
+// adding and removing cards (the key rules, the race rule with an answer held back and a
+// late answer, shared by the card steps, are in tst_card_step.cpp). Then the step in a
+// real offscreen window with screenshots of an open and a validated card.
 #include "app_state.h"
 #include "backend_http.h"
 #include "blank_items.h"
@@ -84,29 +84,6 @@ private Q_SLOTS:
         r.step->forward();
         QCOMPARE(moves.size(), 0);
         QCOMPARE(seen.seen, QStringList{"toast: " + T::validateAll});
-    }
-
-    void inputRules_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("empty") << "   " << T::enterNumber;
-        QTest::newRow("6 characters") << "MRDU20" << T::wrongLength;
-        QTest::newRow("13 characters") << "MRDU204518912" << T::wrongLength;
-    }
-    void inputRules()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, toast);
-        Rig r;
-        Notices seen;
-        r.type(0, typed);
-        QVERIFY(r.validate(0));
-        QCOMPARE(seen.seen, QStringList{"toast: " + toast});
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QVERIFY(r.backend.requests().isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
     }
 
     void aContainerOnTheYardIsStored_data()
@@ -279,79 +256,6 @@ private Q_SLOTS:
         QCOMPARE(r.step->cards()->text(1, S::NumberField), QStringLiteral("HLXU1234567"));
         QVERIFY(r.step->canProceed());
         QVERIFY(!r.item(0).yardData);
-    }
-
-    void aHeldLookupRefusesInputAndAnEditDropsIt()
-    {
-        Rig r;
-        r.step->addContainer();
-        r.type(0, number);
-        r.type(1, "HLXU1234567");
-        r.backend.on(yardPath, FakeResponse::json(found(yardRecord)).heldUntilReleased());
-        Notices seen;
-        r.step->validateContainer(0);
-        QVERIFY(r.backend.waitForHeld());
-        QVERIFY(r.step->isValidating());
-        QVERIFY(r.step->isLoading());
-
-        r.step->validateContainer(0);
-        r.step->validateContainer(1);
-        r.step->addContainer();
-        r.step->removeContainer(1);
-        QCOMPARE(r.backend.requests().size(), 1);
-        QCOMPARE(r.visit.equipmentList().size(), 2);
-        QCOMPARE(r.step->cards()->count(), 2);
-
-        r.type(0, number + "9");
-        r.step->numberEdited(0);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.item(0), BlankItems::blank("CONTAINER"));
-        QCOMPARE(r.item(1), BlankItems::blank("CONTAINER"));
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(!LoadingOverlay::instance()->busy());
-    }
-
-    void aLateAnswer_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<bool>("onYard");
-        QTest::newRow("destroyed, found") << "destroy" << true;
-        QTest::newRow("destroyed, not found") << "destroy" << false;
-        QTest::newRow("Back, found") << "back" << true;
-        QTest::newRow("Back, not found") << "back" << false;
-    }
-    void aLateAnswer()
-    {
-        QFETCH(QString, how);
-        QFETCH(bool, onYard);
-        Rig r;
-        r.type(0, number);
-        r.backend.on(yardPath,
-                     onYard ? FakeResponse::json(found(yardRecord)).heldUntilReleased()
-                            : FakeResponse::json(json(R"({"success":false,"errors":["X"]})"), 404).heldUntilReleased());
-        Notices seen;
-        r.step->validateContainer(0);
-        QVERIFY(r.backend.waitForHeld());
-        if (how == "destroy") {
-            delete r.step.data();
-            QVERIFY(!LoadingOverlay::instance()->busy());
-        } else {
-            r.step->back();
-        }
-        QSignalSpy answered(LoadingOverlay::instance(), &LoadingOverlay::dismissed);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!answered.isEmpty());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        // The container found is still the visit's; nothing is told to a driver gone on.
-        if (onYard)
-            QTRY_VERIFY(r.item(0).isOnYard);
-        QCOMPARE(r.item(0),
-                 onYard ? EquipmentData::fromYard(yardRecord, "CONTAINER").value() : BlankItems::blank("CONTAINER"));
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
     }
 
     // Inside the out-gate flow: the validated container goes to review with its yard record.

@@ -1,8 +1,9 @@
 // The trailer in-gate step through its state, against the fake backend on loopback: the
 // yard and schedule lookups with their requests, items and notices; malformed answers and
-// the backend down; the customer type-ahead; the continue checks; the race rule with an
-// answer held back and a late answer after the step went. Then the step inside the in-gate
-// flow, and in a real offscreen window with screenshots of an open and a validated card.
+// the backend down; the customer type-ahead; the continue checks (the race rule with an
+// answer held back and a late answer after the step went are in tst_card_step.cpp). Then the
+// step inside the in-gate flow, and in a real offscreen window with screenshots of an
+// open and a validated card.
 #include "app_state.h"
 #include "backend_http.h"
 #include "blank_items.h"
@@ -416,87 +417,6 @@ private Q_SLOTS:
         QCOMPARE(r.step->cards()->texts(0), QStringList({number, "PLT-22", "LGR", "REF1 "}));
         QCOMPARE(r.forward(), 1);
         QCOMPARE(r.item().customerName, QStringLiteral("LGR"));
-    }
-
-    void aHeldLookupRefusesInputAndAnEditDropsIt()
-    {
-        Rig r;
-        r.backend.on(schedulePath, FakeResponse::json(scheduled(scheduleRecord)).heldUntilReleased());
-        r.type(S::NumberField, number);
-        Notices seen;
-        r.step->validateTrailerNumber(0);
-        QVERIFY(r.backend.waitForHeld(1, 5000, schedulePath));
-        QVERIFY(r.step->isValidating());
-        QVERIFY(r.step->isLoading());
-        // Enter, the action key, Validate and Continue meanwhile: nothing more is sent.
-        r.step->validateTrailerNumber(0);
-        r.step->validateTrailerNumber(0);
-        QCOMPARE(r.forward(), 0);
-        QCOMPARE(r.backend.requests().size(), 2);
-
-        // Trailer B's number typed over trailer A's: A's record must not land on B.
-        r.type(S::NumberField, "TRL-9");
-        r.step->numberEdited(0);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.item(), BlankItems::blank("TRAILER"));
-        QCOMPARE(r.text(S::CustomerField), QString());
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(!LoadingOverlay::instance()->busy());
-        QCOMPARE(r.backend.requests().size(), 2);
-    }
-
-    void aLateAnswer_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("answer"); // unscheduled, scheduled, onYard
-        QTest::addColumn<bool>("typed");     // the driver typed another number before leaving
-        QTest::addColumn<bool>("stored");
-        for (const char *how : {"destroy", "back"}) {
-            QTest::addRow("%s, unscheduled", how) << how << "unscheduled" << false << true;
-            QTest::addRow("%s, unscheduled, typed over", how) << how << "unscheduled" << true << false;
-            QTest::addRow("%s, scheduled", how) << how << "scheduled" << false << false;
-            QTest::addRow("%s, on the yard", how) << how << "onYard" << false << false;
-        }
-    }
-    void aLateAnswer()
-    {
-        QFETCH(QString, how);
-        QFETCH(QString, answer);
-        QFETCH(bool, typed);
-        QFETCH(bool, stored);
-        Rig r;
-        r.type(S::NumberField, number);
-        const QString held = answer == "onYard" ? yardPath : schedulePath;
-        r.backend.on(held, answer == "onYard"
-                               ? FakeResponse::json(json(R"({"success":true,"data":{}})")).heldUntilReleased()
-                           : answer == "scheduled"
-                               ? FakeResponse::json(scheduled(scheduleRecord)).heldUntilReleased()
-                               : FakeResponse::json(json(R"({"success":true,"data":[]})")).heldUntilReleased());
-        Notices seen;
-        r.step->validateTrailerNumber(0);
-        QVERIFY(r.backend.waitForHeld(1, 5000, held));
-        if (typed)
-            r.type(S::NumberField, "TRL-9");
-        if (how == "destroy") {
-            delete r.step.data();
-            QVERIFY(!LoadingOverlay::instance()->busy());
-        } else {
-            r.step->back();
-        }
-        QSignalSpy answered(LoadingOverlay::instance(), &LoadingOverlay::dismissed);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!answered.isEmpty());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        if (stored)
-            QTRY_COMPARE(r.item(), BlankItems::unscheduled("TRAILER", number));
-        else
-            QCOMPARE(r.item(), BlankItems::blank("TRAILER"));
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
     }
 
     // Inside the in-gate flow: the validated trailer goes to review as the trailer row.

@@ -1,8 +1,8 @@
 // The trailer out-gate step through its state, against the fake backend on loopback: the
 // plate lookup with its request, item and notices; failures and malformed answers; status
-// and seal; when the driver may go on; the race rule with an answer held back and a late
-// answer after the step went. Then the step inside the out-gate flow, and in a real
-// offscreen window with screenshots of an open and a found trailer.
+// and seal; when the driver may go on (the race rule with an answer held back and a late
+// answer after the step went are in tst_card_step.cpp). Then the step inside the out-gate
+// flow, and in a real offscreen window with screenshots of an open and a found trailer.
 #include "app_state.h"
 #include "backend_http.h"
 #include "blank_items.h"
@@ -279,80 +279,6 @@ private Q_SLOTS:
         QCOMPARE(r.step->cards()->texts(0), QStringList({plate, "SL4410"}));
         QVERIFY(r.step->canProceed());
         QCOMPARE(r.forward(), 1);
-    }
-
-    void aHeldLookupRefusesInputAndAnEditDropsIt()
-    {
-        Rig r;
-        r.type(S::PlateField, plate);
-        r.backend.on(yardPath, FakeResponse::json(found(loadedRecord)).heldUntilReleased());
-        Notices seen;
-        r.step->validateTrailer(0);
-        QVERIFY(r.backend.waitForHeld());
-        QVERIFY(r.step->isValidating());
-        // Enter and the action key meanwhile send nothing more.
-        r.step->validateTrailer(0);
-        r.step->validateTrailer(0);
-        QCOMPARE(r.backend.requests().size(), 1);
-
-        r.type(S::PlateField, "CD-5678");
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QCOMPARE(r.item(), BlankItems::blank("TRAILER"));
-        QVERIFY(seen.seen.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(!LoadingOverlay::instance()->busy());
-        QVERIFY(!r.step->canProceed());
-    }
-
-    void aLateAnswer_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<bool>("onYard");
-        QTest::addColumn<bool>("typed");
-        for (const char *how : {"destroy", "back"}) {
-            QTest::addRow("%s, found", how) << how << true << false;
-            QTest::addRow("%s, found, typed over", how) << how << true << true;
-            QTest::addRow("%s, not found", how) << how << false << false;
-        }
-    }
-    void aLateAnswer()
-    {
-        QFETCH(QString, how);
-        QFETCH(bool, onYard);
-        QFETCH(bool, typed);
-        Rig r;
-        r.type(S::PlateField, plate);
-        r.backend.on(yardPath,
-                     onYard ? FakeResponse::json(found(loadedRecord)).heldUntilReleased()
-                            : FakeResponse::json(json(R"({"success":false,"errors":["X"]})"), 404).heldUntilReleased());
-        Notices seen;
-        r.step->validateTrailer(0);
-        QVERIFY(r.backend.waitForHeld());
-        if (typed)
-            r.type(S::PlateField, "CD-5678");
-        if (how == "destroy") {
-            delete r.step.data();
-            QVERIFY(!LoadingOverlay::instance()->busy());
-        } else {
-            r.step->back();
-        }
-        QSignalSpy answered(LoadingOverlay::instance(), &LoadingOverlay::dismissed);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!answered.isEmpty());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        // The trailer found is still the visit's, and the driver is told; nothing else.
-        if (onYard && !typed) {
-            QTRY_VERIFY(r.item().isOnYard);
-            QCOMPARE(r.item(),
-                     EquipmentData::fromYard(loadedRecord, "TRAILER").value().copyWith({.licensePlate = plate}));
-            QCOMPARE(seen.seen, QStringList{"success: " + T::found});
-        } else {
-            QCOMPARE(r.item(), BlankItems::blank("TRAILER"));
-            QVERIFY(seen.seen.isEmpty());
-        }
-        QVERIFY(openAlerts().isEmpty());
     }
 
     // Inside the out-gate flow: the trailer found goes to review as the trailer row.

@@ -1,8 +1,9 @@
 // The yard-move details step through its state, against the fake backend on loopback:
-// the destinations, the length rule, the yard lookup's answers, the pairs, the write on
-// continuing, the race rule with an answer held back and a late answer after the step has
-// gone; then the step inside the yard-move flow after a return from review, and in a real
-// offscreen window with screenshots of three pairs.
+// the destinations, the yard lookup's answers, the pairs, the write on continuing (the
+// length rule, the race rule with an answer held back and a late answer after the step
+// has gone, shared by the card steps, are in tst_card_step.cpp); then the step inside the
+// yard-move flow after a return from review, and in a real offscreen window with
+// screenshots of three pairs.
 #include "app_state.h"
 #include "backend_http.h"
 #include "custom_alert.h"
@@ -24,7 +25,6 @@
 #include "yard_move_flow_controller.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
@@ -128,41 +128,6 @@ private Q_SLOTS:
         QVERIFY(!r.step->canRemove());
         QVERIFY(!r.step->canProceed());
         QCOMPARE(r.step->validatingIndex(), -1);
-    }
-
-    void lengths_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("lookedUp");
-        QTest::newRow("empty") << "   " << false;
-        QTest::newRow("6") << "MRDU33" << false;
-        QTest::newRow("7") << "MRDU331" << true;
-        QTest::newRow("12") << " MRDU33120791 " << true;
-        QTest::newRow("13") << "MRDU331207912" << false;
-    }
-    void lengths()
-    {
-        QFETCH(QString, typed);
-        QFETCH(bool, lookedUp);
-        Rig r;
-        r.backend.on(yardPath, FakeResponse::json(json(R"({"success":false,"errors":["x"]})"), 404));
-        Notices seen;
-        r.container(0, typed);
-        QVERIFY(r.validate(0));
-        QVERIFY(FakeIdle::wait(&r.backend));
-        if (!lookedUp) {
-            QVERIFY(r.backend.requests().isEmpty());
-            QCOMPARE(seen.seen, QStringList{"toast: " + (typed.trimmed().isEmpty() ? T::enterNumber : T::badLength)});
-            return;
-        }
-        QCOMPARE(r.backend.requests().size(), 1);
-        const FakeRequest req = r.backend.requests().first();
-        QCOMPARE(req.path, yardPath);
-        const QJsonObject body{{"equipmentNumber", typed.trimmed()},
-                               {"equipmentType", "CONTAINER"},
-                               {"transportationCompanyCode", ""},
-                               {"searchDate", QJsonValue::Null}};
-        QCOMPARE(QJsonDocument::fromJson(req.body).object(), body);
     }
 
     void answers_data()
@@ -353,108 +318,6 @@ private Q_SLOTS:
         QCOMPARE(r.item(0), before.at(0).copyWith({.chassisNumber = "CH-A"}));
         QCOMPARE(r.item(1), before.at(1).copyWith({.chassisNumber = "CH-B2", .equipmentNumber = "BBBU2222222"}));
         QVERIFY(r.item(1).isOnYard);
-    }
-
-    // While a lookup runs: Enter, Validate elsewhere, add, remove and forward do nothing;
-    // an edit of the number drops the answer.
-    void aHeldLookupRefusesInputAndAnEditDropsIt()
-    {
-        Rig r;
-        r.step->truck()->setText("TRK-7");
-        r.step->selectDestination("TAMSEL");
-        r.validated(0, "CH-A", "AAAU1111111");
-        r.step->addPair();
-        r.chassis(1, "CH-B");
-        r.container(1, number);
-        r.backend.on(yardPath, FakeResponse::json(found(yardRecord())).heldUntilReleased());
-        QSignalSpy moves(r.step.data(), &FlowStep::continueRequested);
-
-        r.step->validateContainer(1);
-        QVERIFY(r.backend.waitForHeld());
-        QVERIFY(r.step->isValidating());
-        QVERIFY(r.step->isLoading());
-        QCOMPARE(r.step->validatingIndex(), 1);
-        QCOMPARE(LoadingOverlay::instance()->status(), T::validating);
-
-        const int asked = r.backend.requests().size();
-        r.step->validateContainer(1);
-        r.step->validateContainer(0);
-        r.step->addPair();
-        r.step->removePair(0);
-        r.step->forward();
-        QCOMPARE(r.backend.requests().size(), asked);
-        QCOMPARE(r.visit.equipmentList().size(), 2);
-        QCOMPARE(r.step->pairs()->count(), 2);
-        QCOMPARE(moves.size(), 0);
-
-        r.container(1, "MRDU331207");
-        r.step->containerEdited(1);
-        Notices seen;
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!r.step->isValidating());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        QVERIFY(!r.item(1).isOnYard);
-        QVERIFY(r.item(1).equipmentNumber.isEmpty());
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(seen.seen.isEmpty());
-        QCOMPARE(r.step->validatingIndex(), -1);
-        QVERIFY(!LoadingOverlay::instance()->busy());
-    }
-
-    // The step goes while the lookup runs: a found container is still stored in the visit,
-    // with the chassis its own item holds; a failure changes nothing; no alert, no notice.
-    void aLateAnswerAfterTheStepWent_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<bool>("success");
-        QTest::newRow("destroyed, found") << "destroy" << true;
-        QTest::newRow("destroyed, not found") << "destroy" << false;
-        QTest::newRow("Back, found") << "back" << true;
-        QTest::newRow("left the screen, found") << "retire" << true;
-    }
-    void aLateAnswerAfterTheStepWent()
-    {
-        QFETCH(QString, how);
-        QFETCH(bool, success);
-        Rig r;
-        // A pair restored with its chassis; the field shows another text by now.
-        r.visit.updateEquipmentAtIndex(
-            0, EquipmentData{.equipmentType = "CONTAINER", .equipmentStatus = "EMPTY", .chassisNumber = "CH-OWN"});
-        delete r.step.data();
-        r.make();
-        QCOMPARE(r.texts(0), QStringList({"CH-OWN", ""}));
-        r.chassis(0, "CH-TYPED");
-        r.container(0, number);
-        const QJsonValue answer =
-            success ? QJsonValue(found(yardRecord())) : json(R"({"success":false,"errors":["No"]})");
-        r.backend.on(yardPath, FakeResponse::json(answer, success ? 200 : 404).heldUntilReleased());
-        Notices seen;
-        r.step->validateContainer(0);
-        QVERIFY(r.backend.waitForHeld());
-        const QList<EquipmentData> before = r.visit.equipmentList();
-        if (how == "destroy") {
-            delete r.step.data();
-            QVERIFY(!LoadingOverlay::instance()->busy());
-        } else if (how == "back") {
-            r.step->back();
-        } else {
-            r.step->retire();
-        }
-        QSignalSpy answered(LoadingOverlay::instance(), &LoadingOverlay::dismissed);
-        QCOMPARE(r.backend.release(), 1);
-        QTRY_VERIFY(!answered.isEmpty());
-        QVERIFY(FakeIdle::wait(&r.backend));
-        if (success) {
-            QTRY_VERIFY(r.item(0).isOnYard);
-            QCOMPARE(r.item(0).equipmentNumber, number);
-            QCOMPARE(r.item(0).chassisNumber, QString("CH-OWN"));
-        } else {
-            QCOMPARE(r.visit.equipmentList(), before);
-        }
-        QVERIFY(openAlerts().isEmpty());
-        QVERIFY(seen.seen.isEmpty());
-        if (r.step)
-            QTRY_VERIFY(!r.step->isValidating());
     }
 
     // Back from review: the controller restores the rows before the step is made.
