@@ -134,12 +134,19 @@ Rectangle {
                             label: slot.modelData.label || (slot.modelData.kind === "action" ? text : "")
                             textSize: slot.modelData.textSize || (slot.modelData.kind === "action" ? 22 : 28)
                             onFired: if (kind !== "backspace") keyboard.fire(slot.modelData)
-                            Component.onDestruction: if (pressed) keyboard.keysHeld -= 1
-                            onPressedChanged: {
-                                keyboard.keysHeld += pressed ? 1 : -1
+                            // Whether this key is counted in keysHeld: counted at the touch before
+                            // the key acts, so the hide key's own action does not take the panel,
+                            // and the key under the finger, out of the window.
+                            property bool held: false
+                            Component.onDestruction: if (held) keyboard.keysHeld -= 1
+                            onTouched: (down) => {
+                                if (held === down)
+                                    return
+                                held = down
+                                keyboard.keysHeld += down ? 1 : -1
                                 if (kind !== "backspace")
                                     return
-                                if (pressed)
+                                if (down)
                                     repeat.press()
                                 else
                                     repeat.release()

@@ -12,6 +12,9 @@ Item {
     property string label
     property int textSize: 28
     readonly property bool pressed: tap.pressed
+    // The finger touches (true) or lifts (false); on a touch this comes before fired, so
+    // what counts the keys held counts this one before its action runs.
+    signal touched(bool down)
     signal fired()
 
     Accessible.role: Accessible.Button
@@ -59,6 +62,10 @@ Item {
         id: tap
         // Takes the touch at once: it reaches nothing below the key.
         gesturePolicy: TapHandler.WithinBounds
-        onPressedChanged: if (pressed) key.fired()
+        onPressedChanged: {
+            key.touched(pressed)
+            if (pressed)
+                key.fired()
+        }
     }
 }

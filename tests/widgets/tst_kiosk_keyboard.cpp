@@ -385,8 +385,15 @@ private Q_SLOTS:
         QCOMPARE(k.face("Q"), "q");
         QCOMPARE(k.face("shift"), "ABC");
         QVERIFY(k.tap("Q"));
-        QVERIFY(k.tap("hide"));
+        // The hide key acts at the touch, but its panel stays in the window, out of sight,
+        // until the finger lifts: a key taken away under the finger gets its release without
+        // a window.
+        QTest::failOnWarning(QRegularExpression("Unexpected nullptr"));
+        QVERIFY(k.press("hide"));
         QVERIFY(!k.control->isVisible());
+        QVERIFY(k.panel());
+        k.release();
+        QTRY_VERIFY(!k.panel());
         QVERIFY(k.field()->hasActiveFocus());
 
         QTest::mouseClick(k.h.window(), Qt::LeftButton, {}, k.centre(k.field()));
