@@ -7,6 +7,7 @@
 #include "choose_service.h"
 #include "config_api_service.h"
 #include "dialog_host.h"
+#include "event_wait.h"
 #include "fake_idle.h"
 #include "fixture.h"
 #include "flow_controller.h"
@@ -206,7 +207,7 @@ VisitWalk::~VisitWalk()
 {
     DialogHost::instance()->closeAll();
     FakeIdle::wait(&gate.backend, &gate.exchange, 10000);
-    (void)QTest::qWaitFor([] { return AfterAcceptance::instance()->running() == 0; }, 10000);
+    (void)EventWait::until([] { return AfterAcceptance::instance()->running() == 0; }, 10000);
 }
 
 bool VisitWalk::load(const QString &name)
@@ -231,7 +232,7 @@ bool VisitWalk::start(QSize size)
     if (!loadWindow(size))
         return fail(QStringLiteral("the window did not show: ") + h.errors());
     AppState *app = AppState::instance();
-    if (!QTest::qWaitFor(
+    if (!EventWait::until(
             [app] {
                 return !app->containerSizes().isEmpty() && !app->terminal().isEmpty() &&
                        !LoadingOverlay::instance()->busy();
@@ -246,7 +247,12 @@ bool VisitWalk::start(QSize size)
 
 bool VisitWalk::walk()
 {
-    const QJsonArray actions = _fixture.value("actions").toArray();
+    return walk(_fixture.value("actions").toArray());
+}
+
+bool VisitWalk::walk(const QJsonArray &actions)
+{
+    _actions = actions;
     for (_actionIndex = 0; _actionIndex < actions.size(); ++_actionIndex)
         if (!run(actions.at(_actionIndex).toArray()))
             return false;
@@ -266,9 +272,7 @@ QString VisitWalk::where() const
 {
     QStringList parts;
     if (_actionIndex >= 0)
-        parts << QStringLiteral("action %1: %2")
-                     .arg(_actionIndex)
-                     .arg(compact(_fixture.value("actions").toArray().at(_actionIndex)));
+        parts << QStringLiteral("action %1: %2").arg(_actionIndex).arg(compact(_actions.at(_actionIndex)));
     parts << QStringLiteral("page %1").arg(AppState::instance()->page());
     if (QQuickItem *title = visibleItem(QStringLiteral("placeholderTitle")))
         parts << QStringLiteral("placeholder ") + title->property("text").toString();
@@ -286,9 +290,10 @@ QString VisitWalk::where() const
 
 bool VisitWalk::settle(int timeoutMs)
 {
-    return QTest::qWaitFor([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) &&
+    return EventWait::until([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) &&
            FakeIdle::wait(&gate.backend, nullptr, timeoutMs) &&
-           QTest::qWaitFor([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) && h.waitForFrame(stepWaitMs);
+           EventWait::until([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) &&
+           h.waitForFrame(stepWaitMs);
 }
 
 QQuickItem *VisitWalk::visibleItem(const QString &objectName) const
@@ -299,7 +304,8 @@ QQuickItem *VisitWalk::visibleItem(const QString &objectName) const
 
 bool VisitWalk::waitFor(const QString &objectName, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return visibleItem(objectName) != nullptr; }, timeoutMs) && h.waitForFrame(stepWaitMs);
+    return EventWait::until([&] { return visibleItem(objectName) != nullptr; }, timeoutMs) &&
+           h.waitForFrame(stepWaitMs);
 }
 
 bool VisitWalk::tapItem(const QString &objectName)
@@ -307,7 +313,7 @@ bool VisitWalk::tapItem(const QString &objectName)
     if (!waitFor(objectName))
         return fail(QStringLiteral("no %1 shows").arg(objectName));
     QQuickItem *item = visibleItem(objectName);
-    if (!QTest::qWaitFor(
+    if (!EventWait::until(
             [&] {
                 item = visibleItem(objectName);
                 return item && item->isEnabled() && !LoadingOverlay::instance()->busy();
@@ -320,6 +326,13 @@ bool VisitWalk::tapItem(const QString &objectName)
     item = visibleItem(objectName);
     if (!item)
         return fail(QStringLiteral("%1 went before the tap").arg(objectName));
+    return press(item);
+}
+
+bool VisitWalk::press(QQuickItem *item)
+{
+    if (item && beforeInput)
+        beforeInput();
     return tap(item);
 }
 
@@ -332,9 +345,9 @@ bool VisitWalk::typeInto(const QString &objectName, const QString &text)
     if (!input)
         input = field;
     scrollIntoView(input);
-    if (!h.waitForFrame(stepWaitMs) || !tap(input))
+    if (!h.waitForFrame(stepWaitMs) || !press(input))
         return fail(QStringLiteral("could not tap %1").arg(objectName));
-    if (!QTest::qWaitFor([input] { return input->hasActiveFocus(); }, 3000))
+    if (!EventWait::until([input] { return input->hasActiveFocus(); }, 3000))
         return fail(QStringLiteral("%1 took no focus from the tap").arg(objectName));
     Typing::type(window(), text);
     return h.waitForFrame(stepWaitMs);
@@ -364,7 +377,7 @@ bool VisitWalk::printReceipts()
         return fail(QStringLiteral("the receipt page did not open"));
     auto *view = visibleItem(QStringLiteral("receiptScreen"));
     auto *state = view->property("state").value<ReceiptScreenState *>();
-    if (!state || !QTest::qWaitFor([state] { return state->downloadsDone() && !state->loading(); }, stepWaitMs))
+    if (!state || !EventWait::until([state] { return state->downloadsDone() && !state->loading(); }, stepWaitMs))
         return fail(QStringLiteral("the receipts did not come down"));
     if (state->hasError())
         return fail(QStringLiteral("the receipt page shows an error: ") + state->errorMessage());
@@ -377,13 +390,13 @@ bool VisitWalk::printReceipts()
 
 bool VisitWalk::tapText(const QString &text)
 {
-    if (!QTest::qWaitFor([&] { return visibleText(window()->contentItem(), text) != nullptr; }, stepWaitMs))
+    if (!EventWait::until([&] { return visibleText(window()->contentItem(), text) != nullptr; }, stepWaitMs))
         return fail(QStringLiteral("no \"%1\" shows").arg(text));
     QQuickItem *item = visibleText(window()->contentItem(), text);
     scrollIntoView(item);
     if (!h.waitForFrame(stepWaitMs))
         return false;
-    return tap(visibleText(window()->contentItem(), text));
+    return press(visibleText(window()->contentItem(), text));
 }
 
 // The actions of a walk:
@@ -417,13 +430,13 @@ bool VisitWalk::run(const QJsonArray &action)
     }
     if (verb == QLatin1String("card"))
         return tapText(arg) &&
-               (QTest::qWaitFor([&] { return !visibleText(window()->contentItem(), arg); }, stepWaitMs) ||
+               (EventWait::until([&] { return !visibleText(window()->contentItem(), arg); }, stepWaitMs) ||
                 fail(QStringLiteral("the type step stayed")));
     if (verb == QLatin1String("type"))
         return typeInto(arg, action.at(2).toString());
     if (verb == QLatin1String("scan")) {
         // A card reader is a keyboard: the read goes to the field that holds the focus.
-        if (!QTest::qWaitFor(
+        if (!EventWait::until(
                 [&] {
                     QQuickItem *reader = visibleItem(QStringLiteral("cardReaderField"));
                     return reader && reader->hasActiveFocus();
@@ -431,10 +444,14 @@ bool VisitWalk::run(const QJsonArray &action)
                 stepWaitMs))
             return fail(QStringLiteral("no card reader field waits for a read"));
         Typing::type(window(), arg);
+        if (beforeInput)
+            beforeInput();
         QTest::keyClick(window(), Qt::Key_Return);
         return h.waitForFrame(stepWaitMs);
     }
     if (verb == QLatin1String("key")) {
+        if (beforeInput)
+            beforeInput();
         QTest::keyClick(window(), arg == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Tab);
         return h.waitForFrame(stepWaitMs);
     }
@@ -564,7 +581,7 @@ QString VisitWalk::checkEndState()
     if (now != fresh)
         return QStringLiteral("AppState is not reset:\n  now   %1\n  reset %2").arg(compact(now), compact(fresh));
     // The next visit runs on full lists: the chooser fetched them again.
-    if (!QTest::qWaitFor(
+    if (!EventWait::until(
             [app] {
                 return !app->containerSizes().isEmpty() && !app->steamshipLines().isEmpty() &&
                        !app->drayageProviders().isEmpty() && !app->customers().isEmpty() &&

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 Q_DECLARE_METATYPE(KioskRole)
@@ -95,7 +96,12 @@ public:
     // Runs the fixture's actions in order; false at the first that does not go through,
     // with error() naming it and where the kiosk was.
     bool walk();
+    // Runs these actions (of the fixture's kinds) instead.
+    bool walk(const QJsonArray &actions);
     QString error() const { return _error; }
+
+    // Called right before each tap or key press of the driver's (not before typed text).
+    std::function<void()> beforeInput;
 
     // The checks at the end; each gives an empty text when all is well.
     // The movement bodies the backend received (every request but the reference lists and
@@ -126,6 +132,8 @@ private:
     QQuickItem *visibleItem(const QString &objectName) const;
     bool waitFor(const QString &objectName, int timeoutMs = 20000);
     bool tapItem(const QString &objectName);
+    // A driver's tap on item: beforeInput, then the tap.
+    bool press(QQuickItem *item);
     bool typeInto(const QString &objectName, const QString &text);
     bool pressAlert(const QJsonArray &action);
     bool confirmReview();
@@ -135,6 +143,7 @@ private:
     KioskRole _role;
     QString _name;
     QJsonObject _fixture;
+    QJsonArray _actions;
     QJsonObject _answers;
     QString _error;
     int _actionIndex = -1;
