@@ -2,7 +2,8 @@
 // against the fake backend and exchange on 127.0.0.1, with the fixed waits shortened:
 // prints resident memory, heap in use, open descriptors, threads and live objects every
 // EVERY visits, then the growth per visit after the warm-up.
-// Usage: bench_soak [VISITS (1000)] [WARMUP (200)] [EVERY (50)]
+// Usage: bench_soak [VISITS (1000)] [WARMUP (200)] [EVERY (50)] [https|http (https)] [KIND,... (all)]
+// (on a display with QT_QPA_PLATFORM=xcb, offscreen otherwise)
 #include "after_acceptance.h"
 #include "app_state.h"
 #include "app_update_service.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +49,7 @@ struct Sample
     double objects = 0;
     double connections = 0;
     double cpuMs = 0;
+    std::map<QString, int> bySignal;
 };
 
 // The objects that live as long as the kiosk: a page that leaves something behind leaves
@@ -86,19 +89,21 @@ struct ReceiverCount : QObject
     }
 };
 
-// Connections to every signal of the long-lived objects.
-qsizetype liveConnections(VisitWalk &walk)
+// Connections to each signal of the long-lived objects, by "Class::signal".
+std::map<QString, int> liveConnections(VisitWalk &walk)
 {
-    qsizetype n = 0;
+    std::map<QString, int> out;
     for (const QObject *o : longLived(walk)) {
         if (!o)
             continue;
         const QMetaObject *mo = o->metaObject();
         for (int i = 0; i < mo->methodCount(); ++i)
             if (mo->method(i).methodType() == QMetaMethod::Signal)
-                n += ReceiverCount::of(o, mo->method(i));
+                if (const int n = ReceiverCount::of(o, mo->method(i)))
+                    out[QString::fromLatin1(mo->className()) + QStringLiteral("::") +
+                        QString::fromLatin1(mo->method(i).methodSignature())] += n;
     }
-    return n;
+    return out;
 }
 
 // CPU time of the process so far, user and system.
@@ -134,7 +139,9 @@ Sample sample(int visits, VisitWalk &walk)
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
     s.heapKiB = double(mallinfo2().uordblks) / 1024.0;
     s.objects = double(liveObjects(walk));
-    s.connections = double(liveConnections(walk));
+    s.bySignal = liveConnections(walk);
+    for (const auto &[signal, n] : s.bySignal)
+        s.connections += n;
     s.cpuMs = cpuMs();
     return s;
 }
@@ -187,22 +194,26 @@ int main(int argc, char *argv[])
     const int visits = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int warmUp = argc > 2 ? std::max(0, atoi(argv[2])) : 200;
     const int every = argc > 3 ? std::max(1, atoi(argv[3])) : 50;
+    // The kiosk talks HTTPS to its backend: a handshake on every call, as at the gate.
+    const bool https = argc <= 4 || QByteArray(argv[4]) != "http";
+    const QStringList kinds = argc > 5 ? QString::fromLocal8Bit(argv[5]).split(QLatin1Char(',')) : kVisits;
 
     Fonts::install();
     if (const QString error = QCoro::waitFor(Translations::loadTranslations()); !error.isEmpty())
         return fail(QStringLiteral("no translations: ") + error);
 
-    std::printf("%d visits in one kiosk window (offscreen), %lld kinds in turn, in-gate kiosk;\n"
+    std::printf("%d visits in one kiosk window (%s), %lld kinds in turn, in-gate kiosk, backend over %s;\n"
                 "fixed waits shortened: flow pauses and review waits pass at once, receipt wait 1 ms\n",
-                visits, static_cast<long long>(kVisits.size()));
+                visits, qgetenv("QT_QPA_PLATFORM").constData(), static_cast<long long>(kinds.size()),
+                https ? "HTTPS" : "HTTP");
     std::printf("%7s %10s %10s %5s %8s %8s %8s %9s %11s\n", "visits", "RSS KiB", "heap KiB", "fds", "threads",
                 "objects", "connects", "s/visit", "CPU ms/visit");
     std::fflush(stdout);
 
     std::vector<Sample> samples;
     {
-        VisitWalk walk(KioskRole::ingate);
-        if (!walk.load(kVisits.first()) || !walk.start())
+        VisitWalk walk(KioskRole::ingate, false, https ? FakeBackend::Transport::Https : FakeBackend::Transport::Http);
+        if (!walk.load(kinds.first()) || !walk.start())
             return fail(walk.error());
         samples.push_back(sample(0, walk));
         const Sample &s0 = samples.back();
@@ -211,7 +222,7 @@ int main(int argc, char *argv[])
         QElapsedTimer batch;
         batch.start();
         for (int i = 0; i < visits; ++i) {
-            const QString &name = kVisits.at(i % kVisits.size());
+            const QString &name = kinds.at(i % kinds.size());
             if (i > 0 && !walk.load(name))
                 return fail(walk.error());
             // Each visit is checked on its own: what the fakes saw of the last one goes.
@@ -234,6 +245,15 @@ int main(int argc, char *argv[])
                 const Sample &s = samples.back();
                 std::printf("%7d %10.0f %10.0f %5.0f %8.0f %8.0f %8.0f %9.2f %11.1f\n", s.visits, s.rssKiB, s.heapKiB,
                             s.fds, s.threads, s.objects, s.connections, perVisit, (s.cpuMs - last.cpuMs) / inBatch);
+                // Which signal gained or lost receivers since the last sample.
+                for (const auto &[signal, n] : s.bySignal)
+                    if (const auto it = last.bySignal.find(signal);
+                        last.visits > 0 && (it == last.bySignal.end() ? 0 : it->second) != n)
+                        std::printf("        connections to %s: %d -> %d\n", qPrintable(signal),
+                                    it == last.bySignal.end() ? 0 : it->second, n);
+                for (const auto &[signal, n] : last.bySignal)
+                    if (last.visits > 0 && !s.bySignal.count(signal))
+                        std::printf("        connections to %s: %d -> 0\n", qPrintable(signal), n);
                 std::fflush(stdout);
                 batch.restart();
             }

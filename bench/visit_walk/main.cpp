@@ -2,7 +2,8 @@
 // the review page and back) to the first frame of the next screen, in the kiosk's real
 // offscreen window with the fake backend answering at once; beside it a bare Loader
 // switching between the same two views.
-// Usage: bench_visit_walk [ROUNDS (20)]
+// Usage: bench_visit_walk [ROUNDS (20)] [https|http (https)]
+// (on a display with QT_QPA_PLATFORM=xcb; KIOSK_BENCH_TRACE=1 logs each line with the ms since the last tap)
 #include "app_state.h"
 #include "dialog_host.h"
 #include "flow_step_host.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QRegularExpression>
@@ -30,6 +32,10 @@
 #include <vector>
 
 namespace {
+
+// Every log line to stderr, stamped with the time since the last tap.
+const bool gTrace = qEnvironmentVariableIsSet("KIOSK_BENCH_TRACE");
+QElapsedTimer gSinceTap;
 
 struct Walk
 {
@@ -138,7 +144,7 @@ public:
     TapTimer(VisitWalk &walk, const QHash<QString, QUrl> &files) : _walk(walk), _files(files)
     {
         walk.beforeInput = [this] { beforeTap(); };
-        // Direct: at the swap itself; the software scene graph draws on this thread.
+        // Direct: at the swap itself; the basic render loop draws on this thread.
         QObject::connect(
             walk.window(), &QQuickWindow::frameSwapped, walk.window(), [this] { onFrame(); }, Qt::DirectConnection);
     }
@@ -158,6 +164,9 @@ private:
         _pending = true;
         _from = screenOf(_walk, _files);
         _clock.start();
+        gSinceTap.start();
+        if (gTrace)
+            std::fprintf(stderr, "tap on %s\n", qPrintable(_from.name));
     }
 
     void onFrame()
@@ -170,6 +179,8 @@ private:
             return;
         _pending = false;
         _seen.push_back({_from, now, ms});
+        if (gTrace)
+            std::fprintf(stderr, "%8.2f first frame of %s\n", ms, qPrintable(now.name));
     }
 
     VisitWalk &_walk;
@@ -260,10 +271,17 @@ int fail(const QString &why)
 }
 
 QtMessageHandler gDefault = nullptr;
+// The bare views run without a backend: what they report then is no news.
+bool gBare = false;
 
 void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg && gDefault)
+    if (gTrace && !gBare) {
+        std::fprintf(stderr, "%8.2f %s: %s\n", double(gSinceTap.nsecsElapsed()) / 1e6, context.category,
+                     qPrintable(message));
+        return;
+    }
+    if (!gBare && type != QtDebugMsg && type != QtInfoMsg && gDefault)
         gDefault(type, context, message);
 }
 
@@ -273,30 +291,39 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+    // Offscreen draws with the software scene graph; on a display (QT_QPA_PLATFORM=xcb)
+    // the kiosk's own, but on this thread, so the frame handler below may read the items.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QUICK_BACKEND", "software");
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
         qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     qputenv("TZ", "UTC");
     tzset();
     gDefault = qInstallMessageHandler(quietHandler);
+    if (gTrace)
+        QLoggingCategory::setFilterRules(QStringLiteral("kiosk.*=true"));
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 20;
+    // The kiosk talks HTTPS to its backend, a handshake on every call.
+    const bool https = argc <= 2 || QByteArray(argv[2]) != "http";
     Fonts::install();
     if (const QString error = QCoro::waitFor(Translations::loadTranslations()); !error.isEmpty())
         return fail(QStringLiteral("no translations: ") + error);
     const QHash<QString, QUrl> files = moduleFiles();
 
-    std::printf("Tap to the next screen's first frame, kiosk window 1280 x 720 (offscreen, software), %d rounds "
-                "after one warm-up round;\n"
+    std::printf("Tap to the next screen's first frame, kiosk window 1280 x 720 (%s), backend over "
+                "%s, %d rounds after one warm-up round;\n"
                 "fixed waits skipped: the type steps' pause and the review waits pass on the next turn, the receipt "
                 "wait is 1 ms,\nthe tile's delay is stepped by hand right after its tap\n",
-                rounds);
+                qgetenv("QT_QPA_PLATFORM") == "offscreen" ? "offscreen, software" : "on a display",
+                https ? "HTTPS" : "HTTP", rounds);
 
     for (const Walk &w : kWalks) {
         std::vector<TapTimes> taps;
         {
-            VisitWalk walk(w.role);
+            VisitWalk walk(w.role, false, https ? FakeBackend::Transport::Https : FakeBackend::Transport::Http);
             if (!walk.load(w.fixture) || !walk.start())
                 return fail(walk.error());
             const QJsonArray actions = withPrevious(walk.fixture().value("actions").toArray());
@@ -324,6 +351,7 @@ int main(int argc, char *argv[])
         }
         // The bare Loader, in a window of its own once the kiosk's is gone.
         {
+            gBare = true;
             QuickHarness h;
             QQuickItem *root = h.loadItem(kBarePage, {1280, 720});
             if (!root)
@@ -336,6 +364,8 @@ int main(int argc, char *argv[])
                     t.hasBare = true;
                 }
         }
+        ScreenRig::resetSingletons();
+        gBare = false;
         std::printf("\n%s (%s kiosk)\n", qPrintable(w.fixture), w.role == KioskRole::ingate ? "in-gate" : "out-gate");
         std::printf("  %-62s %9s %9s   %9s %9s\n", "tap: from -> to", "p50 ms", "p95 ms", "Loader50", "Loader95");
         for (const TapTimes &t : taps) {

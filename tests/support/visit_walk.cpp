@@ -153,8 +153,8 @@ void InstantClock::cancel(TimerId id)
     _live.remove(id);
 }
 
-VisitWalkPeers::VisitWalkPeers(KioskRole role)
-    : gate(QStringLiteral("CANARY-walk-secret-51"), QStringLiteral("w7#w"), role)
+VisitWalkPeers::VisitWalkPeers(KioskRole role, FakeBackend::Transport transport)
+    : gate(QStringLiteral("CANARY-walk-secret-51"), QStringLiteral("w7#w"), role, transport)
 {
     position.set(FakePosition::at(dunmarshLatitude, dunmarshLongitude));
     ChooseServiceState::setClock(&chooserClock);
@@ -177,7 +177,8 @@ VisitWalkPeers::~VisitWalkPeers()
     LoadingOverlay::instance()->setToastDuration(2000);
 }
 
-VisitWalk::VisitWalk(KioskRole role, bool realPrinting) : VisitWalkPeers(role), _role(role)
+VisitWalk::VisitWalk(KioskRole role, bool realPrinting, FakeBackend::Transport transport)
+    : VisitWalkPeers(role, transport), _role(role)
 {
     if (!realPrinting)
         sink.emplace();

@@ -50,7 +50,7 @@ private:
 // The fakes and clocks behind the window; a base of VisitWalk so they outlive it.
 struct VisitWalkPeers
 {
-    explicit VisitWalkPeers(KioskRole role);
+    explicit VisitWalkPeers(KioskRole role, FakeBackend::Transport transport = FakeBackend::Transport::Http);
     ~VisitWalkPeers();
     VisitWalkPeers(const VisitWalkPeers &) = delete;
     VisitWalkPeers &operator=(const VisitWalkPeers &) = delete;
@@ -81,7 +81,9 @@ public:
     static void walkAndCheck(VisitWalk &walk, const QString &visit);
 
     // The kiosk with that gate role; printing goes to a capturing sink unless realPrinting.
-    explicit VisitWalk(KioskRole role, bool realPrinting = false);
+    // Over HTTPS the kiosk trusts the fake's test CA, as an installation trusts its own.
+    explicit VisitWalk(KioskRole role, bool realPrinting = false,
+                       FakeBackend::Transport transport = FakeBackend::Transport::Http);
     ~VisitWalk();
 
     // The walk's fixture (tests/fixtures/visits/NAME.json): {owner, answers, actions,
