@@ -71,9 +71,21 @@ QList<QObject *> longLived(VisitWalk &walk)
             &AdminPinGuard::instance()};
 }
 
-qsizetype liveObjects(VisitWalk &walk)
+// The items of a visual tree; an item made by a Loader or a Repeater may be a visual
+// child only.
+qsizetype itemsBelow(const QQuickItem *item)
 {
     qsizetype n = 0;
+    if (item)
+        for (const QQuickItem *child : item->childItems())
+            n += 1 + itemsBelow(child);
+    return n;
+}
+
+// The objects below the long-lived ones, and the items on the window.
+qsizetype liveObjects(VisitWalk &walk)
+{
+    qsizetype n = walk.window() ? itemsBelow(walk.window()->contentItem()) : 0;
     for (const QObject *o : longLived(walk))
         n += o ? o->findChildren<QObject *>().size() : 0;
     return n;
