@@ -4,16 +4,9 @@
 // EVERY visits, then the growth per visit after the warm-up.
 // Usage: bench_soak [VISITS (1000)] [WARMUP (200)] [EVERY (50)] [https|http (https)] [KIND,... (all)]
 // (on a display with QT_QPA_PLATFORM=xcb, offscreen otherwise)
-#include "after_acceptance.h"
 #include "app_state.h"
-#include "app_update_service.h"
-#include "custom_alert.h"
-#include "dialog_host.h"
 #include "fonts.h"
-#include "gate_pass_controller.h"
-#include "loading_overlay.h"
-#include "pin_dialog.h"
-#include "portpass_gate_controller.h"
+#include "live_census.h"
 #include "translations.h"
 #include "visit_walk.h"
 
@@ -52,72 +45,6 @@ struct Sample
     std::map<QString, int> bySignal;
 };
 
-// The objects that live as long as the kiosk: a page that leaves something behind leaves
-// it under one of these, or connected to one of them.
-QList<QObject *> longLived(VisitWalk &walk)
-{
-    return {walk.window(),
-            &walk.h.engine(),
-            qApp,
-            AppState::instance(),
-            LoadingOverlay::instance(),
-            DialogHost::instance(),
-            Translations::instance(),
-            AfterAcceptance::instance(),
-            Alerts::instance(),
-            AppUpdateService::instance(),
-            &PortPassGateController::instance(),
-            &GatePassController::instance(),
-            &AdminPinGuard::instance()};
-}
-
-// The items of a visual tree; an item made by a Loader or a Repeater may be a visual
-// child only.
-qsizetype itemsBelow(const QQuickItem *item)
-{
-    qsizetype n = 0;
-    if (item)
-        for (const QQuickItem *child : item->childItems())
-            n += 1 + itemsBelow(child);
-    return n;
-}
-
-// The objects below the long-lived ones, and the items on the window.
-qsizetype liveObjects(VisitWalk &walk)
-{
-    qsizetype n = walk.window() ? itemsBelow(walk.window()->contentItem()) : 0;
-    for (const QObject *o : longLived(walk))
-        n += o ? o->findChildren<QObject *>().size() : 0;
-    return n;
-}
-
-// receivers() is protected; reading it from outside needs this.
-struct ReceiverCount : QObject
-{
-    static int of(const QObject *o, const QMetaMethod &signal)
-    {
-        const QByteArray code = QByteArray::number(QSIGNAL_CODE) + signal.methodSignature();
-        return static_cast<const ReceiverCount *>(o)->receivers(code.constData());
-    }
-};
-
-// Connections to each signal of the long-lived objects, by "Class::signal".
-std::map<QString, int> liveConnections(VisitWalk &walk)
-{
-    std::map<QString, int> out;
-    for (const QObject *o : longLived(walk)) {
-        if (!o)
-            continue;
-        const QMetaObject *mo = o->metaObject();
-        for (int i = 0; i < mo->methodCount(); ++i)
-            if (mo->method(i).methodType() == QMetaMethod::Signal)
-                if (const int n = ReceiverCount::of(o, mo->method(i)))
-                    out[QString::fromLatin1(mo->className()) + QStringLiteral("::") +
-                        QString::fromLatin1(mo->method(i).methodSignature())] += n;
-    }
-    return out;
-}
-
 // CPU time of the process so far, user and system.
 double cpuMs()
 {
@@ -131,11 +58,8 @@ double cpuMs()
 
 Sample sample(int visits, VisitWalk &walk)
 {
-    // What the last visit let go is gone before it is counted.
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    // First: it runs the deferred deletes that are due.
+    const LiveCensus census = LiveCensus::take(walk.window(), &walk.h.engine());
     Sample s;
     s.visits = visits;
     QFile status(QStringLiteral("/proc/self/status"));
@@ -150,10 +74,9 @@ Sample sample(int visits, VisitWalk &walk)
     s.fds =
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
     s.heapKiB = double(mallinfo2().uordblks) / 1024.0;
-    s.objects = double(liveObjects(walk));
-    s.bySignal = liveConnections(walk);
-    for (const auto &[signal, n] : s.bySignal)
-        s.connections += n;
+    s.objects = double(census.objects + census.items);
+    s.bySignal = census.connections;
+    s.connections = double(census.connectionCount());
     s.cpuMs = cpuMs();
     return s;
 }
