@@ -122,6 +122,10 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
         qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    // The walk's frame waits spy on the window from this thread: on a display the window
+    // draws here too, not on a render thread of its own.
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
     qputenv("TZ", "UTC");
     tzset();
     gDefault = qInstallMessageHandler(quietHandler);
