@@ -78,6 +78,8 @@ public:
 
     // The exact bytes of every action received, in arrival order (all connections).
     QList<QByteArray> actions() const { return _actions; }
+    // Forgets the actions received so far (a long run checks each visit on its own).
+    void clearActions() { _actions.clear(); }
     QStringList actionNames() const;
     Fields action(int index) const;
     // The value of key in action index (empty when missing).

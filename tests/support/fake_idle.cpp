@@ -2,11 +2,11 @@
 #include "fake_idle.h"
 
 #include "barrier_controller.h"
+#include "event_wait.h"
 #include "fake_backend.h"
 #include "fake_exchange.h"
 
 #include <QDeadlineTimer>
-#include <QTest>
 
 namespace FakeIdle {
 
@@ -26,7 +26,7 @@ bool wait(const FakeBackend *backend, const FakeExchange *exchange, int timeoutM
     QDeadlineTimer deadline(timeoutMs);
     int quiet = 0;
     while (!deadline.hasExpired()) {
-        QTest::qWait(turnMs);
+        EventWait::run(turnMs);
         quiet = idle() ? quiet + 1 : 0;
         if (quiet >= quietTurns)
             return true;

@@ -6,8 +6,8 @@
 
 #include <QRegularExpression>
 
-GateFixture::GateFixture(QString secret_, QString toneCode_, KioskRole role)
-    : secret(std::move(secret_)), toneCode(std::move(toneCode_))
+GateFixture::GateFixture(QString secret_, QString toneCode_, KioskRole role, FakeBackend::Transport transport)
+    : backend(transport), secret(std::move(secret_)), toneCode(std::move(toneCode_))
 {
     BarrierCredentials::setCurrent(exchange.credentials(secret, toneCode));
     BarrierController::instance().setClientWaits(std::chrono::milliseconds(300), std::chrono::milliseconds(600));

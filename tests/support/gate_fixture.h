@@ -18,7 +18,8 @@ class GateFixture
 {
 public:
     // The exchange takes any login unless a test sets an account; the kiosk is in-gate.
-    GateFixture(QString secret, QString toneCode, KioskRole role = KioskRole::ingate);
+    GateFixture(QString secret, QString toneCode, KioskRole role = KioskRole::ingate,
+                FakeBackend::Transport transport = FakeBackend::Transport::Http);
     ~GateFixture();
     GateFixture(const GateFixture &) = delete;
     GateFixture &operator=(const GateFixture &) = delete;

@@ -1,6 +1,8 @@
 // Helpers of the review page tests.
 #include "review_support.h"
 
+#include "event_wait.h"
+
 #include "app_state.h"
 #include "dialog_host.h"
 #include "fake_backend.h"
@@ -145,7 +147,7 @@ Shown top()
 
 bool waitForAlert(int timeoutMs)
 {
-    return QTest::qWaitFor([] { return top().id != 0; }, timeoutMs);
+    return EventWait::until([] { return top().id != 0; }, timeoutMs);
 }
 
 void press(int button)

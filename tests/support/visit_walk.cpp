@@ -7,6 +7,7 @@
 #include "choose_service.h"
 #include "config_api_service.h"
 #include "dialog_host.h"
+#include "event_wait.h"
 #include "fake_idle.h"
 #include "fixture.h"
 #include "flow_controller.h"
@@ -153,8 +154,8 @@ void InstantClock::cancel(TimerId id)
     _live.remove(id);
 }
 
-VisitWalkPeers::VisitWalkPeers(KioskRole role)
-    : gate(QStringLiteral("CANARY-walk-secret-51"), QStringLiteral("w7#w"), role)
+VisitWalkPeers::VisitWalkPeers(KioskRole role, FakeBackend::Transport transport)
+    : gate(QStringLiteral("CANARY-walk-secret-51"), QStringLiteral("w7#w"), role, transport)
 {
     position.set(FakePosition::at(dunmarshLatitude, dunmarshLongitude));
     ChooseServiceState::setClock(&chooserClock);
@@ -177,8 +178,8 @@ VisitWalkPeers::~VisitWalkPeers()
     LoadingOverlay::instance()->setToastDuration(2000);
 }
 
-VisitWalk::VisitWalk(KioskRole role, bool realPrinting)
-    : VisitWalkPeers(role), _role(role), _shown(TouchGuard::instance(), &TouchGuard::changed)
+VisitWalk::VisitWalk(KioskRole role, bool realPrinting, FakeBackend::Transport transport)
+    : VisitWalkPeers(role, transport), _role(role), _shown(TouchGuard::instance(), &TouchGuard::changed)
 {
     if (!realPrinting)
         sink.emplace();
@@ -208,7 +209,7 @@ VisitWalk::~VisitWalk()
 {
     DialogHost::instance()->closeAll();
     FakeIdle::wait(&gate.backend, &gate.exchange, 10000);
-    (void)QTest::qWaitFor([] { return AfterAcceptance::instance()->running() == 0; }, 10000);
+    (void)EventWait::until([] { return AfterAcceptance::instance()->running() == 0; }, 10000);
 }
 
 bool VisitWalk::load(const QString &name)
@@ -233,7 +234,7 @@ bool VisitWalk::start(QSize size)
     if (!loadWindow(size))
         return fail(QStringLiteral("the window did not show: ") + h.errors());
     AppState *app = AppState::instance();
-    if (!QTest::qWaitFor(
+    if (!EventWait::until(
             [app] {
                 return !app->containerSizes().isEmpty() && !app->terminal().isEmpty() &&
                        !LoadingOverlay::instance()->busy();
@@ -248,7 +249,12 @@ bool VisitWalk::start(QSize size)
 
 bool VisitWalk::walk()
 {
-    const QJsonArray actions = _fixture.value("actions").toArray();
+    return walk(_fixture.value("actions").toArray());
+}
+
+bool VisitWalk::walk(const QJsonArray &actions)
+{
+    _actions = actions;
     for (_actionIndex = 0; _actionIndex < actions.size(); ++_actionIndex)
         if (!run(actions.at(_actionIndex).toArray()))
             return false;
@@ -268,9 +274,7 @@ QString VisitWalk::where() const
 {
     QStringList parts;
     if (_actionIndex >= 0)
-        parts << QStringLiteral("action %1: %2")
-                     .arg(_actionIndex)
-                     .arg(compact(_fixture.value("actions").toArray().at(_actionIndex)));
+        parts << QStringLiteral("action %1: %2").arg(_actionIndex).arg(compact(_actions.at(_actionIndex)));
     parts << QStringLiteral("page %1").arg(AppState::instance()->page());
     if (QQuickItem *title = visibleItem(QStringLiteral("placeholderTitle")))
         parts << QStringLiteral("placeholder ") + title->property("text").toString();
@@ -288,9 +292,10 @@ QString VisitWalk::where() const
 
 bool VisitWalk::settle(int timeoutMs)
 {
-    return QTest::qWaitFor([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) &&
+    return EventWait::until([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) &&
            FakeIdle::wait(&gate.backend, nullptr, timeoutMs) &&
-           QTest::qWaitFor([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) && h.waitForFrame(stepWaitMs);
+           EventWait::until([] { return !LoadingOverlay::instance()->busy(); }, timeoutMs) &&
+           h.waitForFrame(stepWaitMs);
 }
 
 QQuickItem *VisitWalk::visibleItem(const QString &objectName) const
@@ -301,7 +306,8 @@ QQuickItem *VisitWalk::visibleItem(const QString &objectName) const
 
 bool VisitWalk::waitFor(const QString &objectName, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return visibleItem(objectName) != nullptr; }, timeoutMs) && h.waitForFrame(stepWaitMs);
+    return EventWait::until([&] { return visibleItem(objectName) != nullptr; }, timeoutMs) &&
+           h.waitForFrame(stepWaitMs);
 }
 
 bool VisitWalk::tapItem(const QString &objectName)
@@ -309,7 +315,7 @@ bool VisitWalk::tapItem(const QString &objectName)
     if (!waitFor(objectName))
         return fail(QStringLiteral("no %1 shows").arg(objectName));
     QQuickItem *item = visibleItem(objectName);
-    if (!QTest::qWaitFor(
+    if (!EventWait::until(
             [&] {
                 item = visibleItem(objectName);
                 return item && item->isEnabled() && !LoadingOverlay::instance()->busy();
@@ -322,7 +328,15 @@ bool VisitWalk::tapItem(const QString &objectName)
     item = visibleItem(objectName);
     if (!item)
         return fail(QStringLiteral("%1 went before the tap").arg(objectName));
-    _lastTap = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    return press(item);
+}
+
+bool VisitWalk::press(QQuickItem *item)
+{
+    if (item && beforeInput)
+        beforeInput();
+    if (item)
+        _lastTap = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     return tap(item);
 }
 
@@ -335,9 +349,9 @@ bool VisitWalk::typeInto(const QString &objectName, const QString &text)
     if (!input)
         input = field;
     scrollIntoView(input);
-    if (!h.waitForFrame(stepWaitMs) || !tap(input))
+    if (!h.waitForFrame(stepWaitMs) || !press(input))
         return fail(QStringLiteral("could not tap %1").arg(objectName));
-    if (!QTest::qWaitFor([input] { return input->hasActiveFocus(); }, 3000))
+    if (!EventWait::until([input] { return input->hasActiveFocus(); }, 3000))
         return fail(QStringLiteral("%1 took no focus from the tap").arg(objectName));
     Typing::type(window(), text);
     return h.waitForFrame(stepWaitMs);
@@ -367,7 +381,7 @@ bool VisitWalk::printReceipts()
         return fail(QStringLiteral("the receipt page did not open"));
     auto *view = visibleItem(QStringLiteral("receiptScreen"));
     auto *state = view->property("state").value<ReceiptScreenState *>();
-    if (!state || !QTest::qWaitFor([state] { return state->downloadsDone() && !state->loading(); }, stepWaitMs))
+    if (!state || !EventWait::until([state] { return state->downloadsDone() && !state->loading(); }, stepWaitMs))
         return fail(QStringLiteral("the receipts did not come down"));
     if (state->hasError())
         return fail(QStringLiteral("the receipt page shows an error: ") + state->errorMessage());
@@ -380,7 +394,7 @@ bool VisitWalk::printReceipts()
 
 bool VisitWalk::tapText(const QString &text)
 {
-    if (!QTest::qWaitFor([&] { return visibleText(window()->contentItem(), text) != nullptr; }, stepWaitMs))
+    if (!EventWait::until([&] { return visibleText(window()->contentItem(), text) != nullptr; }, stepWaitMs))
         return fail(QStringLiteral("no \"%1\" shows").arg(text));
     QQuickItem *item = visibleText(window()->contentItem(), text);
     scrollIntoView(item);
@@ -389,8 +403,7 @@ bool VisitWalk::tapText(const QString &text)
     item = visibleText(window()->contentItem(), text);
     if (!item)
         return fail(QStringLiteral("\"%1\" went before the tap").arg(text));
-    _lastTap = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    return tap(item);
+    return press(item);
 }
 
 bool VisitWalk::runRepeated(const QString &verb, const std::function<bool()> &action)
@@ -400,7 +413,7 @@ bool VisitWalk::runRepeated(const QString &verb, const std::function<bool()> &ac
         return false;
     if (_repeats.isEmpty())
         return true;
-    if (!QTest::qWaitFor([&] { return _shown.count() > shownBefore; }, stepWaitMs))
+    if (!EventWait::until([&] { return _shown.count() > shownBefore; }, stepWaitMs))
         return fail(QStringLiteral("nothing new showed after %1").arg(verb));
     if (!settle())
         return fail(QStringLiteral("the kiosk did not settle after %1").arg(verb));
@@ -451,14 +464,14 @@ bool VisitWalk::run(const QJsonArray &action)
     if (verb == QLatin1String("card"))
         return runRepeated(verb, [&] {
             return tapText(arg) &&
-                   (QTest::qWaitFor([&] { return !visibleText(window()->contentItem(), arg); }, stepWaitMs) ||
+                   (EventWait::until([&] { return !visibleText(window()->contentItem(), arg); }, stepWaitMs) ||
                     fail(QStringLiteral("the type step stayed")));
         });
     if (verb == QLatin1String("type"))
         return typeInto(arg, action.at(2).toString());
     if (verb == QLatin1String("scan")) {
         // A card reader is a keyboard: the read goes to the field that holds the focus.
-        if (!QTest::qWaitFor(
+        if (!EventWait::until(
                 [&] {
                     QQuickItem *reader = visibleItem(QStringLiteral("cardReaderField"));
                     return reader && reader->hasActiveFocus();
@@ -466,10 +479,14 @@ bool VisitWalk::run(const QJsonArray &action)
                 stepWaitMs))
             return fail(QStringLiteral("no card reader field waits for a read"));
         Typing::type(window(), arg);
+        if (beforeInput)
+            beforeInput();
         QTest::keyClick(window(), Qt::Key_Return);
         return h.waitForFrame(stepWaitMs);
     }
     if (verb == QLatin1String("key")) {
+        if (beforeInput)
+            beforeInput();
         QTest::keyClick(window(), arg == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Tab);
         return h.waitForFrame(stepWaitMs);
     }
@@ -599,7 +616,7 @@ QString VisitWalk::checkEndState()
     if (now != fresh)
         return QStringLiteral("AppState is not reset:\n  now   %1\n  reset %2").arg(compact(now), compact(fresh));
     // The next visit runs on full lists: the chooser fetched them again.
-    if (!QTest::qWaitFor(
+    if (!EventWait::until(
             [app] {
                 return !app->containerSizes().isEmpty() && !app->steamshipLines().isEmpty() &&
                        !app->drayageProviders().isEmpty() && !app->customers().isEmpty() &&

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 Q_DECLARE_METATYPE(KioskRole)
@@ -52,7 +53,7 @@ private:
 // The fakes and clocks behind the window; a base of VisitWalk so they outlive it.
 struct VisitWalkPeers
 {
-    explicit VisitWalkPeers(KioskRole role);
+    explicit VisitWalkPeers(KioskRole role, FakeBackend::Transport transport = FakeBackend::Transport::Http);
     ~VisitWalkPeers();
     VisitWalkPeers(const VisitWalkPeers &) = delete;
     VisitWalkPeers &operator=(const VisitWalkPeers &) = delete;
@@ -83,7 +84,9 @@ public:
     static void walkAndCheck(VisitWalk &walk, const QString &visit);
 
     // The kiosk with that gate role; printing goes to a capturing sink unless realPrinting.
-    explicit VisitWalk(KioskRole role, bool realPrinting = false);
+    // Over HTTPS the kiosk trusts the fake's test CA, as an installation trusts its own.
+    explicit VisitWalk(KioskRole role, bool realPrinting = false,
+                       FakeBackend::Transport transport = FakeBackend::Transport::Http);
     ~VisitWalk();
 
     // The walk's fixture (tests/fixtures/visits/NAME.json): {owner, answers, actions,
@@ -98,7 +101,12 @@ public:
     // Runs the fixture's actions in order; false at the first that does not go through,
     // with error() naming it and where the kiosk was.
     bool walk();
+    // Runs these actions (of the fixture's kinds) instead.
+    bool walk(const QJsonArray &actions);
     QString error() const { return _error; }
+
+    // Called right before each tap or key press of the driver's (not before typed text).
+    std::function<void()> beforeInput;
 
     // The checks at the end; each gives an empty text when all is well.
     // The movement bodies the backend received (every request but the reference lists and
@@ -136,6 +144,8 @@ private:
     QQuickItem *visibleItem(const QString &objectName) const;
     bool waitFor(const QString &objectName, int timeoutMs = 20000);
     bool tapItem(const QString &objectName);
+    // A driver's tap on item: beforeInput, then the tap.
+    bool press(QQuickItem *item);
     bool typeInto(const QString &objectName, const QString &text);
     bool pressAlert(const QJsonArray &action);
     bool confirmReview();
@@ -147,6 +157,7 @@ private:
     KioskRole _role;
     QString _name;
     QJsonObject _fixture;
+    QJsonArray _actions;
     QJsonObject _answers;
     QString _error;
     int _actionIndex = -1;

@@ -1,6 +1,7 @@
 // The receipt page's state.
 #include "receipt_screen.h"
 
+#include "after_frame.h"
 #include "app_state.h"
 #include "detached_task.h"
 #include "dialog_host.h"
@@ -56,8 +57,9 @@ quint64 ReceiptScreenState::nextOwner()
 
 ReceiptScreenState::ReceiptScreenState(QObject *parent)
     : QObject(parent), _clock(gClock ? gClock : Clock::system()), _appState(AppState::instance()), _owner(nextOwner()),
-      _receipts(new ReceiptListModel(_owner, this)), _downloadScope(new QObject(this))
+      _receipts(new ReceiptListModel(_owner, this)), _downloadScope(new QObject(this)), _drawn(new OneShot)
 {
+    _drawn->setParent(this);
 }
 
 ReceiptScreenState::~ReceiptScreenState()
@@ -185,6 +187,11 @@ void ReceiptScreenState::start()
     _urlsToProcess = _pdfUrls;
     _startTimeout();
     Q_EMIT changed();
+    QPointer<OneShot> drawn = _drawn;
+    AfterFrame::runFor(this, [drawn] {
+        if (drawn)
+            drawn->finish(true);
+    });
     runDetached("Receipt downloads", _downloadAndSavePdfs(), lcPrint());
 }
 
@@ -225,6 +232,13 @@ QCoro::Task<> ReceiptScreenState::_downloadAndSavePdfs()
         logLine(QStringLiteral("No receipt to download"));
     } else {
         logLine(QStringLiteral("All PDFs downloaded. Generating previews..."));
+        // Rendering a preview holds the event loop for tens of milliseconds: a download
+        // that came before the page's first frame would hold that frame back.
+        if (!_drawn->finished()) {
+            co_await _drawn->wait();
+            if (!guard || guard->_ended)
+                co_return;
+        }
         const QStringList paths = localPdfPaths();
         for (int i = 0; i < paths.size(); ++i) {
             co_await _generatePdfPreview(paths.at(i), i);

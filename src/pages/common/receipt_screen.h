@@ -6,6 +6,7 @@
 
 #include "app_state.h"
 #include "clock.h"
+#include "one_shot.h"
 #include "pdf_viewer.h"
 #include "receipt_components.h"
 #include "receipt_list_model.h"
@@ -172,4 +173,6 @@ private:
     // Downloads are abandoned when it goes.
     QObject *_downloadScope;
     QSet<int> _dialogIds;
+    // Ends once the page has been drawn: a preview is rendered only after that.
+    OneShot *_drawn;
 };
