@@ -277,9 +277,9 @@ Item {
                             controller: regState.driverLicenseController
                             errorText: regState.driverLicenseError
                             field.inputMethodHints: Qt.ImhDigitsOnly
-                            field.maximumLength: 8
+                            field.maximumLength: regState.licenceLength
                             field.formatters: [
-                                FilteringTextFormatter { allow: "[0-9]" }
+                                FilteringTextFormatter { allow: regState.licenceCharacters }
                             ]
                         }
                         TransportationCompanyField {

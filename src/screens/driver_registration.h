@@ -60,6 +60,10 @@ class DriverRegistrationState : public QObject
     Q_PROPERTY(QString firstNameError READ firstNameError NOTIFY errorsChanged)
     Q_PROPERTY(QString lastNameError READ lastNameError NOTIFY errorsChanged)
     Q_PROPERTY(QString driverLicenseError READ driverLicenseError NOTIFY errorsChanged)
+    // The licence field takes at most this many characters, each of this class (the
+    // licence rule's).
+    Q_PROPERTY(int licenceLength READ licenceLength CONSTANT)
+    Q_PROPERTY(QString licenceCharacters READ licenceCharacters CONSTANT)
 
 public:
     // How the card panel looks.
@@ -124,6 +128,8 @@ public:
     QString firstNameError() const;
     QString lastNameError() const;
     QString driverLicenseError() const;
+    static int licenceLength() { return DriverFields::licenceLength; }
+    static QString licenceCharacters() { return DriverFields::licenceCharacters; }
 
     // The screen is shown: after its first frame the hidden card field takes the focus.
     Q_INVOKABLE void start();

@@ -870,6 +870,12 @@ private Q_SLOTS:
         QVERIFY(rig.h.waitForFrame());
         Screenshot::save(rig.h.grab(), "driver_registration_errors_" + tag);
 
+        // The licence field takes digits only, at most the licence's length.
+        reg->driverLicenseController()->clear();
+        rig.below(rig.find("driverLicenseField"), "kioskTextInput")->forceActiveFocus();
+        Typing::type(rig.window(), "12a34567890");
+        QTRY_COMPARE(reg->driverLicenseController()->text(), QString("12345678"));
+
         // Complete: the card's account is updated, and the success alert's OK brings the tiles.
         reg->lastNameController()->setText("Gill");
         reg->driverLicenseController()->setText("04418207");

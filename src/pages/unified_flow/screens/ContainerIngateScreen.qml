@@ -189,7 +189,7 @@ Item {
                                 Column {
                                     width: pickRow.cell
                                     spacing: 8
-                                    FieldLabel { label: "Reference Number"; required: card.item.isEmpty }
+                                    FieldLabel { label: "Reference Number"; required: card.item && view.step.fieldRequired(card.index, ContainerIngateScreenState.ReferenceField) }
                                     TypeAheadField {
                                         id: referenceField
                                         objectName: "containerReference_" + card.index
@@ -199,7 +199,7 @@ Item {
                                         readOnly: !allowed
                                         controller: card.reference
                                         upperCase: true
-                                        hint: card.item.isEmpty ? "Select Reference" : "Select Reference (Optional)"
+                                        hint: card.item ? view.step.referenceHint(card.index) : ""
                                         noSuggestionsText: card.item && view.step.referenceRevision >= 0
                                                            ? view.step.referenceEmptyText(card.index) : ""
                                         suggest: text => Array.from(view.step.referenceSuggestionsFor(card.index, text))
@@ -234,7 +234,7 @@ Item {
                                 readonly property real cell: (width - 2 * spacing) / 3
 
                                 Column {
-                                    visible: card.item.isLoaded
+                                    visible: card.item && view.step.fieldShown(card.index, ContainerIngateScreenState.SealField)
                                     width: weightRow.cell
                                     spacing: 8
                                     FieldLabel { label: "Seal Number" }
@@ -251,7 +251,7 @@ Item {
                                 Column {
                                     width: weightRow.cell
                                     spacing: 8
-                                    FieldLabel { label: "Max Weight"; required: card.item.isEmpty }
+                                    FieldLabel { label: "Max Weight"; required: card.item && view.step.fieldRequired(card.index, ContainerIngateScreenState.MaxWeightField) }
                                     StepTextField {
                                         objectName: "containerMaxWeight_" + card.index
                                         width: parent.width
@@ -265,7 +265,7 @@ Item {
                                 Column {
                                     width: weightRow.cell
                                     spacing: 8
-                                    FieldLabel { label: "Tare"; required: card.item.isEmpty }
+                                    FieldLabel { label: "Tare"; required: card.item && view.step.fieldRequired(card.index, ContainerIngateScreenState.TareField) }
                                     StepTextField {
                                         objectName: "containerTare_" + card.index
                                         width: parent.width
@@ -277,7 +277,7 @@ Item {
                                     }
                                 }
                                 Column {
-                                    visible: !card.item.isLoaded
+                                    visible: card.item && view.step.fieldShown(card.index, ContainerIngateScreenState.FromLocationField)
                                     width: weightRow.cell
                                     spacing: 8
                                     FieldLabel { label: "From Location" }

@@ -53,16 +53,16 @@ Item {
             hint: formField.label
             decoration: view.step.company.fieldDecoration(formField.label)
             errorText: formField.errorText
-            // The licence: digits only, at most 8, with the digit pad.
+            // The licence: the state's characters and length, with the digit pad.
             formatters: formField.licence ? [licenceDigits] : []
-            maximumLength: formField.licence ? 8 : 32767
+            maximumLength: formField.licence ? view.step.licenceLength : 32767
             inputMethodHints: formField.licence ? Qt.ImhDigitsOnly : Qt.ImhNone
         }
     }
 
-    PresetFormatter {
+    FilteringTextFormatter {
         id: licenceDigits
-        preset: InputPreset.Digits
+        allow: view.step.licenceCharacters
     }
 
     HeaderWidget {

@@ -138,7 +138,7 @@ Item {
 
                             Column {
                                 objectName: "sealRow_" + card.index
-                                visible: card.item.isLoaded
+                                visible: card.item && view.step.sealShown(card.index)
                                 width: parent.width
                                 spacing: 8
                                 Text {

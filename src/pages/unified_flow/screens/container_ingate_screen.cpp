@@ -250,6 +250,43 @@ void ContainerIngateScreenState::setStatus(int index, const QString &status)
     change(index, {.equipmentStatus = status});
 }
 
+EquipmentData ContainerIngateScreenState::itemOf(int index) const
+{
+    return hasItem(index) ? visit()->equipmentList().at(index) : EquipmentData{};
+}
+
+bool ContainerIngateScreenState::fieldRequired(int index, int field) const
+{
+    switch (field) {
+    case NumberField:
+    case LineField:
+        return true;
+    case ReferenceField:
+    case MaxWeightField:
+    case TareField:
+        return hasItem(index) && needsDetails(itemOf(index));
+    default:
+        return false;
+    }
+}
+
+bool ContainerIngateScreenState::fieldShown(int index, int field) const
+{
+    switch (field) {
+    case SealField:
+        return itemOf(index).isLoaded();
+    case FromLocationField:
+        return !itemOf(index).isLoaded();
+    default:
+        return true;
+    }
+}
+
+QString ContainerIngateScreenState::referenceHint(int index) const
+{
+    return hasItem(index) && needsDetails(itemOf(index)) ? T::referenceHint : T::optionalReferenceHint;
+}
+
 void ContainerIngateScreenState::populateFromRecord(int index, const QJsonObject &record)
 {
     // Only the keys the record holds (non-null) set their field; the others keep theirs.
@@ -617,7 +654,7 @@ QString ContainerIngateScreenState::firstMissing() const
         if (item.equipmentSize.trimmed().isEmpty())
             return T::needSize + n;
         // A loaded container's line is left to the pre-submission check.
-        if (!item.isEmpty())
+        if (!needsDetails(item))
             continue;
         if (item.line.trimmed().isEmpty())
             return T::needLine + n;

@@ -45,6 +45,8 @@ inline const QString accepted = QStringLiteral("Container number accepted");
 inline const QString validationFailed = QStringLiteral("Validation failed: ");
 inline const QString noLines = QStringLiteral("No items found!");
 inline const QString noReferences = QStringLiteral("No reference numbers found for this line");
+inline const QString referenceHint = QStringLiteral("Select Reference");
+inline const QString optionalReferenceHint = QStringLiteral("Select Reference (Optional)");
 inline const QString validatingSelections = QStringLiteral("Validating selections...");
 QString onYard(const QString &number);
 // The toasts of Continue, each followed by the card's position counted from 1.
@@ -122,6 +124,19 @@ public:
     // The card's status buttons: "LOADED" or "EMPTY".
     Q_INVOKABLE void setStatus(int index, const QString &status);
 
+    // An EMPTY container must carry its line, reference, max weight and tare before
+    // Continue; any other one leaves them to the pre-submission check.
+    static bool needsDetails(const EquipmentData &item) { return item.isEmpty(); }
+    // A card text's red mark, for the item the card shows now: number and line always;
+    // reference, max weight and tare when the item needsDetails; seal and from location
+    // never.
+    Q_INVOKABLE bool fieldRequired(int index, int field) const;
+    // A card text's field shows: the seal only for a loaded container, the from location
+    // only for one that is not; every other always.
+    Q_INVOKABLE bool fieldShown(int index, int field) const;
+    // The reference field's hint: optional unless the item needsDetails.
+    Q_INVOKABLE QString referenceHint(int index) const;
+
     // Shipping line (a type-ahead on the card's line text).
     // Every listed line whose name, code or display text contains the text as typed,
     // ignoring case, in list order and without limit; each a line code shown as the
@@ -190,6 +205,8 @@ protected:
     void lookupBusyChanged() override;
 
 private:
+    // The item of a card; a blank one for an index outside the list.
+    EquipmentData itemOf(int index) const;
     QCoro::Task<> handleUnscheduled(LookupGuard::Lookup lookup);
     void populateFromRecord(int index, const QJsonObject &record);
     void setFromLocation(int index, const QString &code);

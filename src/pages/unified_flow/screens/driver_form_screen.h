@@ -43,6 +43,10 @@ class DriverFormScreenState : public FlowStep
     Q_PROPERTY(QString lastNameError READ lastNameError NOTIFY errorsChanged)
     Q_PROPERTY(QString driverLicenseError READ driverLicenseError NOTIFY errorsChanged)
     Q_PROPERTY(bool submitting READ isSubmitting NOTIFY submittingChanged)
+    // The licence field takes at most this many characters, each of this class (the
+    // licence rule's).
+    Q_PROPERTY(int licenceLength READ licenceLength CONSTANT)
+    Q_PROPERTY(QString licenceCharacters READ licenceCharacters CONSTANT)
 
 public:
     static inline const QString requiredText = QStringLiteral("Required field");
@@ -84,6 +88,8 @@ public:
     QString lastNameError() const;
     QString driverLicenseError() const;
     bool isSubmitting() const { return _submitting; }
+    static int licenceLength() { return DriverFields::licenceLength; }
+    static QString licenceCharacters() { return DriverFields::licenceCharacters; }
     const QJsonObject &initialDriverDetails() const { return _initialDriverDetails; }
 
     // The licence rule on the text as it is: the message, or nullopt when valid.

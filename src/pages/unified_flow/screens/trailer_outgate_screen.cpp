@@ -178,6 +178,11 @@ void TrailerOutgateScreenState::sealEdited(int index)
     storeSeal(index);
 }
 
+bool TrailerOutgateScreenState::sealShown(int index) const
+{
+    return hasItem(index) && visit()->equipmentList().at(index).isLoaded();
+}
+
 void TrailerOutgateScreenState::storeSeal(int index)
 {
     if (!visit() || index < 0 || index >= visit()->equipmentList().size())

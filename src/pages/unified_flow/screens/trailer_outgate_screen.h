@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE void setStatus(int index, const QString &status);
     // The seal field changed: its trimmed text is the item's seal.
     Q_INVOKABLE void sealEdited(int index);
+    // The card's seal field shows: only for a loaded trailer.
+    Q_INVOKABLE bool sealShown(int index) const;
 
     // Every item is on the yard with a number and a known status, and there is one.
     static bool allFound(const QList<EquipmentData> &items);

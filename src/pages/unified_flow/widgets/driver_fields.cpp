@@ -43,7 +43,7 @@ QString DriverFields::licence(const QString &typed) const
 std::optional<QString> DriverFields::licenceMessage(const QString &typed) const
 {
     // Anchored: "$" alone would also match before a final line end.
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(licenceCharacters + QLatin1Char('+')));
     const QString l = licence(typed);
     if (l.isEmpty())
         return emptyLicenceText;

@@ -22,6 +22,9 @@ struct DriverFields
     };
 
     static constexpr int licenceLength = 8;
+    // The characters a licence is made of, one character class: the licence field takes
+    // no other and the rule refuses any other.
+    static inline const QString licenceCharacters = QStringLiteral("[0-9]");
     static inline const QString licenceRequiredText = QStringLiteral("Driver license is required");
     static inline const QString onlyNumbersText = QStringLiteral("Driver license must contain only numbers");
     static inline const QString eightDigitsText = QStringLiteral("Driver license must be exactly 8 digits");

@@ -1020,6 +1020,50 @@ private Q_SLOTS:
             QTRY_VERIFY(!r.step->isContinuing());
     }
 
+    // The marks, the reference hint and the fields shown follow the status as Continue
+    // does: what a card marks required is what Continue asks for.
+    void theCardFollowsTheStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("details");  // reference, max weight and tare required
+        QTest::addColumn<bool>("loaded");   // the seal shows, the from location does not
+        QTest::addColumn<QString>("toast"); // Continue without reference and weights
+        QTest::newRow("EMPTY") << "EMPTY" << true << false << T::needReference + "1";
+        QTest::newRow("empty, as the backend wrote it") << " empty " << true << false << T::needReference + "1";
+        QTest::newRow("LOADED") << "LOADED" << false << true << "";
+        QTest::newRow("FULL") << "full" << false << true << "";
+        QTest::newRow("no status") << "" << false << false << T::needStatus + "1";
+    }
+    void theCardFollowsTheStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, details);
+        QFETCH(bool, loaded);
+        QFETCH(QString, toast);
+        EquipmentData item = lookedUp(valid, status);
+        item.equipmentSize = "40HC";
+        item.line = "MRD";
+        Rig r({item});
+        QVERIFY(r.step->fieldRequired(0, S::NumberField));
+        QVERIFY(r.step->fieldRequired(0, S::LineField));
+        for (const S::Field f : {S::ReferenceField, S::MaxWeightField, S::TareField})
+            QCOMPARE(r.step->fieldRequired(0, f), details);
+        QVERIFY(!r.step->fieldRequired(0, S::SealField));
+        QVERIFY(!r.step->fieldRequired(0, S::FromLocationField));
+        QCOMPARE(r.step->referenceHint(0), details ? T::referenceHint : T::optionalReferenceHint);
+        QCOMPARE(r.step->fieldShown(0, S::SealField), loaded);
+        QCOMPARE(r.step->fieldShown(0, S::FromLocationField), !loaded);
+        QVERIFY(r.step->fieldShown(0, S::MaxWeightField));
+        // No card there: nothing marked.
+        QVERIFY(!r.step->fieldRequired(1, S::ReferenceField));
+
+        r.passingCheck();
+        Notices seen;
+        QVERIFY(r.continueToReview());
+        QCOMPARE(seen.seen, toast.isEmpty() ? QStringList() : QStringList{"toast: " + toast});
+        QTRY_VERIFY(!r.step->isContinuing());
+    }
+
     // In a window.
 
     void theCardInAWindow_data()
@@ -1050,6 +1094,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!step->isValidating());
         QVERIFY(rig.shows("containerFromLocation_0"));
         QVERIFY(!rig.find("containerSeal_0")->isVisible());
+        // The red mark of a field is on the label above it.
+        const auto marked = [&rig](const char *field) {
+            return rig.find(QString::fromLatin1(field))
+                ->parentItem()
+                ->childItems()
+                .first()
+                ->property("required")
+                .toBool();
+        };
+        QVERIFY(marked("containerReference_0") && marked("containerMaxWeight_0") && marked("containerTare_0"));
+        QVERIFY(marked("containerLine_0"));
+        QCOMPARE(rig.find("containerReference_0")->property("hint").toString(), T::referenceHint);
 
         // The reference field takes no input until the card has a line.
         QQuickItem *reference = rig.find("containerReference_0");
@@ -1108,6 +1164,9 @@ private Q_SLOTS:
         QVERIFY(rig.tap("status_LOADED"));
         QTRY_VERIFY(rig.find("containerSeal_0")->isVisible());
         QVERIFY(!rig.find("containerFromLocation_0")->isVisible());
+        QVERIFY(!marked("containerReference_0") && !marked("containerMaxWeight_0") && !marked("containerTare_0"));
+        QVERIFY(marked("containerLine_0"));
+        QCOMPARE(rig.find("containerReference_0")->property("hint").toString(), T::optionalReferenceHint);
         QVERIFY(rig.h.waitForFrame());
         QVERIFY(rig.tap("choiceDropDownArea"));
         QVERIFY(rig.shows("pickRow_3"));

@@ -217,26 +217,30 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("record");
         QTest::addColumn<bool>("canProceed");
         QTest::addColumn<QString>("seal"); // stored by Continue
-        QTest::newRow("LOADED") << loadedRecord << true << "SL4410";
-        QTest::newRow("FULL") << QJsonObject{{"equipmentNumber", "TRL1"}, {"equipmentStatus", "FULL"}} << true << "";
+        QTest::addColumn<bool>("sealShown");
+        QTest::newRow("LOADED") << loadedRecord << true << "SL4410" << true;
+        QTest::newRow("FULL") << QJsonObject{{"equipmentNumber", "TRL1"}, {"equipmentStatus", "FULL"}} << true << ""
+                              << true;
         QTest::newRow("EMPTY with a seal")
             << QJsonObject{{"equipmentNumber", "TRL1"}, {"equipmentStatus", "EMPTY"}, {"sealNumber", "SL8"}} << true
-            << "SL8";
-        QTest::newRow("no status") << QJsonObject{{"equipmentNumber", "TRL1"}} << true << "";
+            << "SL8" << false;
+        QTest::newRow("no status") << QJsonObject{{"equipmentNumber", "TRL1"}} << true << "" << false;
         QTest::newRow("an empty status") << QJsonObject{{"equipmentNumber", "TRL1"}, {"equipmentStatus", ""}} << false
-                                         << "";
+                                         << "" << false;
         QTest::newRow("an odd status") << QJsonObject{{"equipmentNumber", "TRL1"}, {"equipmentStatus", "GONE"}} << false
-                                       << "";
-        QTest::newRow("no trailer number") << QJsonObject{{"equipmentStatus", "LOADED"}} << false << "";
+                                       << "" << false;
+        QTest::newRow("no trailer number") << QJsonObject{{"equipmentStatus", "LOADED"}} << false << "" << true;
     }
     void whetherTheDriverMayGoOn()
     {
         QFETCH(QJsonObject, record);
         QFETCH(bool, canProceed);
         QFETCH(QString, seal);
+        QFETCH(bool, sealShown);
         Rig r;
         QVERIFY(r.find(record));
         QCOMPARE(r.step->canProceed(), canProceed);
+        QCOMPARE(r.step->sealShown(0), sealShown);
         Notices seen;
         QCOMPARE(r.forward(), canProceed ? 1 : 0);
         QCOMPARE(seen.seen, canProceed ? QStringList() : QStringList{"toast: " + T::validateAll});
