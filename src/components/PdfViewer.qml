@@ -25,12 +25,12 @@ Rectangle {
                                                               previewSource.length > 0, previewFailed)
     readonly property bool badgeShown: PdfViewerRules.readyBadge(hasError, pdfPath.length > 0)
     readonly property color red: ReceiptComponents.bandTop
-    readonly property color green: "#2E7D32"
+    readonly property color green: KioskPalette.success
     readonly property color orange: "#EF6C00"
 
     radius: 16
     color: "white"
-    border.color: "#E0E0E0"
+    border.color: KioskPalette.divider
     border.width: 1
 
     // A soft shadow under the card.
@@ -62,7 +62,7 @@ Rectangle {
                 objectName: "pdfViewerTitle"
                 Layout.fillWidth: true
                 text: "Receipt Document"
-                color: "#212121"
+                color: KioskPalette.textPrimary
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -73,7 +73,7 @@ Rectangle {
                 implicitWidth: badgeRow.implicitWidth + 20
                 implicitHeight: badgeRow.implicitHeight + 8
                 radius: implicitHeight / 2
-                color: "#E8F5E9"
+                color: KioskPalette.successTint
                 border.color: card.green
                 border.width: 1
                 Row {
@@ -123,7 +123,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: card.content === PdfViewerRules.Preparing ? "Preparing your receipt..."
                                                                      : "Generating PDF Preview..."
-                    color: "#424242"
+                    color: KioskPalette.textSecondary
                     font.pixelSize: 18
                 }
             }
@@ -155,7 +155,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: "Receipt Temporarily Unavailable"
-                    color: "#212121"
+                    color: KioskPalette.textPrimary
                     font.pixelSize: 22
                     font.weight: Font.DemiBold
                 }
@@ -165,7 +165,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: card.errorMessage
-                    color: "#616161"
+                    color: KioskPalette.textTertiary
                     font.pixelSize: 17
                 }
             }
@@ -175,7 +175,7 @@ Rectangle {
                 anchors.centerIn: parent
                 visible: card.content === PdfViewerRules.NoReceipt
                 text: "No receipt available"
-                color: "#616161"
+                color: KioskPalette.textTertiary
                 font.pixelSize: 18
             }
 
@@ -185,8 +185,8 @@ Rectangle {
                 id: previewBox
                 anchors.fill: parent
                 visible: card.content === PdfViewerRules.Fallback || card.content === PdfViewerRules.Image
-                color: "#FAFAFA"
-                border.color: "#E0E0E0"
+                color: KioskPalette.surface
+                border.color: KioskPalette.divider
                 border.width: 1
                 radius: 8
                 clip: true
@@ -211,7 +211,7 @@ Rectangle {
                             width: 96
                             height: 96
                             radius: 18
-                            color: "#FDECEE"
+                            color: KioskPalette.brandRedTint
                             Text {
                                 anchors.centerIn: parent
                                 text: Icons.pictureAsPdf
@@ -226,7 +226,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                             text: "Preview not available"
-                            color: "#212121"
+                            color: KioskPalette.textPrimary
                             font.pixelSize: 21
                             font.weight: Font.DemiBold
                         }
@@ -235,7 +235,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                             text: "Could not generate preview, but your receipt is ready to print."
-                            color: "#616161"
+                            color: KioskPalette.textTertiary
                             font.pixelSize: 17
                         }
                         Rectangle {
@@ -244,7 +244,7 @@ Rectangle {
                             implicitHeight: chipRow.implicitHeight + 14
                             radius: implicitHeight / 2
                             color: "#F5F5F5"
-                            border.color: "#E0E0E0"
+                            border.color: KioskPalette.divider
                             Row {
                                 id: chipRow
                                 anchors.centerIn: parent
@@ -254,12 +254,12 @@ Rectangle {
                                     text: Icons.insertDriveFile
                                     font.family: Icons.family
                                     font.pixelSize: 18
-                                    color: "#616161"
+                                    color: KioskPalette.textTertiary
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: "PDF Receipt Ready"
-                                    color: "#424242"
+                                    color: KioskPalette.textSecondary
                                     font.pixelSize: 15
                                     font.weight: Font.Medium
                                 }

@@ -16,7 +16,7 @@ DialogLayer {
     property string title
     property string message
     property string buttonText
-    readonly property color kindColor: succeeded ? "#2E7D32" : "#EF6C00"
+    readonly property color kindColor: succeeded ? KioskPalette.success : "#EF6C00"
 
     ColumnLayout {
         anchors.fill: parent
@@ -27,7 +27,7 @@ DialogLayer {
             width: 88
             height: 88
             radius: 44
-            color: dialog.succeeded ? "#E8F5E9" : "#FFF3E0"
+            color: dialog.succeeded ? KioskPalette.successTint : "#FFF3E0"
             Text {
                 objectName: dialog.partName + "Icon"
                 anchors.centerIn: parent
@@ -44,7 +44,7 @@ DialogLayer {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: dialog.title
-            color: "#212121"
+            color: KioskPalette.textPrimary
             font.pixelSize: 24
             font.weight: Font.Bold
         }
@@ -70,7 +70,7 @@ DialogLayer {
                          ? ({ textColor: "white", fill: ReceiptComponents.bandTop, borderColor: "transparent",
                               borderWidth: 0, paddingLeft: 24, paddingRight: 24, paddingTop: 14,
                               paddingBottom: 14, fontPixelSize: 18, fontWeight: Font.DemiBold, radius: 12 })
-                         : ({ textColor: "#424242", fill: "white", borderColor: "#BDBDBD", borderWidth: 1.5,
+                         : ({ textColor: KioskPalette.textSecondary, fill: "white", borderColor: KioskPalette.border, borderWidth: 1.5,
                               paddingLeft: 24, paddingRight: 24, paddingTop: 14, paddingBottom: 14,
                               fontPixelSize: 18, fontWeight: Font.DemiBold, radius: 12 })
             onClicked: dialog.close(dialog.succeeded ? "continue" : "understood")

@@ -31,7 +31,7 @@ Item {
             width: row.buttonWidth
             height: row.buttonHeight
             text: row.buttons.skipLabel
-            buttonStyle: ({ textColor: "#424242", fill: "white", borderColor: "#BDBDBD", borderWidth: 1.5,
+            buttonStyle: ({ textColor: KioskPalette.textSecondary, fill: "white", borderColor: KioskPalette.border, borderWidth: 1.5,
                             paddingLeft: 24, paddingRight: 24, paddingTop: 16, paddingBottom: 16,
                             fontPixelSize: 20, fontWeight: Font.DemiBold, radius: 14 })
             onClicked: row.skipTapped()

@@ -2,6 +2,8 @@
 // that labels the buttons and decides which show.
 #pragma once
 
+#include "kiosk_palette.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -22,7 +24,7 @@ class ReceiptComponents : public QObject
 public:
     static inline const QString headerTitle = QStringLiteral("Movement Complete");
     static inline const QString headerLine = QStringLiteral("Your receipt is ready for download");
-    static inline const QColor bandTop = QColor(0xFFB6111F);
+    static inline const QColor bandTop = KioskPalette::brandRedDark();
     static inline const QColor bandBottom = QColor(0xFFA00F1C);
     static constexpr int iconGrowMs = 800;
 

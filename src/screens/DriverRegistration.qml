@@ -10,11 +10,11 @@ Item {
     property var onBack: null
     readonly property alias state: regState
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
     readonly property color orange: "#FF9800"
-    readonly property color grey: "#757575"
-    readonly property color darkGrey: "#616161"
-    readonly property color green: "#2E7D32"
+    readonly property color grey: KioskPalette.textMuted
+    readonly property color darkGrey: KioskPalette.textTertiary
+    readonly property color green: KioskPalette.success
 
     DriverRegistrationState {
         id: regState
@@ -31,7 +31,7 @@ Item {
             text: parent.label
             font.pixelSize: 13
             font.weight: Font.DemiBold
-            color: "#212121"
+            color: KioskPalette.textPrimary
         }
         Text {
             visible: parent.required
@@ -97,7 +97,7 @@ Item {
                 width: parent.width
                 height: Math.max(cardRow.implicitHeight, resumeButton.visible ? resumeButton.height : 0) + 32
                 radius: 12
-                color: "#FAFAFA"
+                color: KioskPalette.surface
                 border.width: 2
                 border.color: regState.hasFocus ? view.red : view.darkGrey
 
@@ -144,7 +144,7 @@ Item {
                             font.family: Icons.family
                             font.pixelSize: 44
                             color: regState.cardLook === DriverRegistrationState.Processing ? view.orange
-                                 : parent.outlined ? "#FAFAFA" : view.red
+                                 : parent.outlined ? KioskPalette.surface : view.red
                         }
                     }
 
@@ -159,7 +159,7 @@ Item {
                             font.pixelSize: 18
                             font.weight: Font.DemiBold
                             color: regState.cardLook === DriverRegistrationState.Processing ? view.orange
-                                 : regState.cardLook === DriverRegistrationState.Listening ? "#424242" : view.grey
+                                 : regState.cardLook === DriverRegistrationState.Listening ? KioskPalette.textSecondary : view.grey
                         }
                         // The id read last.
                         Rectangle {
@@ -168,7 +168,7 @@ Item {
                             width: badgeText.implicitWidth + 24
                             height: badgeText.implicitHeight + 10
                             radius: height / 2
-                            color: "#E8F5E9"
+                            color: KioskPalette.successTint
                             border.width: 1
                             border.color: view.green
                             Text {
@@ -230,7 +230,7 @@ Item {
                 radius: 14
                 color: "white"
                 border.width: 1
-                border.color: "#E0E0E0"
+                border.color: KioskPalette.divider
 
                 Column {
                     id: form
@@ -244,7 +244,7 @@ Item {
                         text: "Driver Information"
                         font.pixelSize: 20
                         font.weight: Font.DemiBold
-                        color: "#212121"
+                        color: KioskPalette.textPrimary
                     }
 
                     Row {

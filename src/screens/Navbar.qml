@@ -9,7 +9,7 @@ Rectangle {
     objectName: "navbar"
     readonly property alias state: navState
     implicitHeight: navState.preferredHeight
-    color: "#BD1826"
+    color: KioskPalette.brandRed
 
     NavbarState {
         id: navState

@@ -1,13 +1,14 @@
 // Shown when start-up could not finish: the kiosk cannot serve drivers. The window host
 // shows it the way it shows the kiosk window (full screen in kiosk mode).
 import QtQuick
+import Kiosk
 
 Window {
     objectName: "outOfService"
     width: 1280
     height: 720
     visible: false
-    color: "#BD1826"
+    color: KioskPalette.brandRed
     title: "Gate Kiosk"
     Text {
         objectName: "outOfServiceText"

@@ -43,7 +43,7 @@ DialogLayer {
             text: Icons.lock
             font.family: Icons.family
             font.pixelSize: 44
-            color: "#BD1826"
+            color: KioskPalette.brandRed
         }
         Text {
             objectName: "pinTitle"

@@ -11,7 +11,7 @@ Item {
     // The chooser's action behind "Back to Main": it closes this screen, also mid-request.
     property var onBack: null
     readonly property alias state: reprintState
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     PrintReceiptsByEquipmentState {
         id: reprintState
@@ -65,7 +65,7 @@ Item {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             text: "Enter equipment numbers (containers, trailers, etc.) to print their receipts"
-            color: "#424242"
+            color: KioskPalette.textSecondary
             font.pixelSize: 20
         }
 
@@ -79,7 +79,7 @@ Item {
                 Text {
                     objectName: "reprintFieldLabel"
                     text: "Equipment Number"
-                    color: "#212121"
+                    color: KioskPalette.textPrimary
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                 }
@@ -122,7 +122,7 @@ Item {
             radius: 12
             color: "white"
             border.width: 1
-            border.color: "#BDBDBD"
+            border.color: KioskPalette.border
             clip: true
 
             Text {
@@ -130,7 +130,7 @@ Item {
                 anchors.centerIn: parent
                 visible: reprintState.equipmentNumbers.length === 0
                 text: "No equipment numbers added yet"
-                color: "#757575"
+                color: KioskPalette.textMuted
                 font.pixelSize: 20
             }
 
@@ -151,9 +151,9 @@ Item {
                     width: list.width
                     height: 64
                     radius: 10
-                    color: "#FAFAFA"
+                    color: KioskPalette.surface
                     border.width: 1
-                    border.color: "#E0E0E0"
+                    border.color: KioskPalette.divider
 
                     Rectangle {
                         id: badge
@@ -181,7 +181,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         elide: Text.ElideRight
                         text: card.modelData
-                        color: "#212121"
+                        color: KioskPalette.textPrimary
                         font.pixelSize: 20
                         font.weight: Font.Bold
                     }

@@ -13,7 +13,7 @@ DialogLayer {
     property string current
     // [{ name, icon }] in the order shown
     property var locations: []
-    readonly property color accent: "#BD1826"
+    readonly property color accent: KioskPalette.brandRed
 
     ColumnLayout {
         id: content

@@ -1,8 +1,8 @@
 // The kiosk's shared button styles.
 #include "button_styles.h"
+#include "kiosk_palette.h"
 
 namespace {
-constexpr QRgb darkRed = 0xFFB6111F;
 constexpr QRgb darkGrey = 0xFF383838;
 constexpr QRgb outlineRed = 0xFFC70731;
 
@@ -25,13 +25,13 @@ ButtonStyle style(QColor text, QColor fill, QColor border, qreal borderWidth, qr
 
 const ButtonStyle &ButtonStyles::mainButton()
 {
-    static const ButtonStyle s = style(Qt::white, QColor(darkRed), Qt::transparent, 0, 45, 17, 20, 17, 18);
+    static const ButtonStyle s = style(Qt::white, KioskPalette::brandRedDark(), Qt::transparent, 0, 45, 17, 20, 17, 18);
     return s;
 }
 
 const ButtonStyle &ButtonStyles::mainButtonSubmit()
 {
-    static const ButtonStyle s = style(Qt::white, QColor(darkRed), Qt::transparent, 0, 45, 17, 45, 17, 18);
+    static const ButtonStyle s = style(Qt::white, KioskPalette::brandRedDark(), Qt::transparent, 0, 45, 17, 45, 17, 18);
     return s;
 }
 

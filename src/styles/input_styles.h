@@ -1,6 +1,8 @@
 // The shared decoration of the kiosk's entry fields.
 #pragma once
 
+#include "kiosk_palette.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -30,11 +32,11 @@ public:
     QString errorText;
     qreal borderRadius = 8;
     qreal borderWidth = 2;
-    QColor borderColor = QColor(0xFF9E9E9E);
+    QColor borderColor = KioskPalette::textHint();
     // The kiosk's accent red marks the focused field.
-    QColor focusedBorderColor = QColor(0xFFBD1826);
+    QColor focusedBorderColor = KioskPalette::brandRed();
     QColor errorColor = QColor(0xFFD32F2F);
-    QColor hintColor = QColor(0xFF9E9E9E);
+    QColor hintColor = KioskPalette::textHint();
     qreal paddingLeft = 16;
     qreal paddingTop = 12;
     qreal paddingRight = 16;

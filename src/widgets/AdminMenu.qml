@@ -11,7 +11,7 @@ DialogLayer {
     cardWidth: 480
     // [{ icon, label, description, destructive }] in the order shown
     property var actions: []
-    readonly property color accent: "#BD1826"
+    readonly property color accent: KioskPalette.brandRed
 
     ColumnLayout {
         id: content

@@ -21,7 +21,7 @@ Item {
     Accessible.name: key.label !== "" ? key.label : key.text
     Accessible.onPressAction: key.fired()
 
-    readonly property color faceColor: kind === "action" ? "#B6111F" : (kind === "char" ? "#FFFFFF" : "#C3CAD4")
+    readonly property color faceColor: kind === "action" ? KioskPalette.brandRedDark : (kind === "char" ? "#FFFFFF" : "#C3CAD4")
 
     // A slight elevation: a soft edge under the face.
     Rectangle {

@@ -38,7 +38,7 @@ Item {
             height: busyColumn.implicitHeight + 2 * 36
             radius: 20
             color: "white"
-            border.color: "#E0E0E0"
+            border.color: KioskPalette.divider
             border.width: 1
 
             Column {
@@ -51,7 +51,7 @@ Item {
                     width: 72
                     height: 72
                     lineWidth: 7
-                    color: "#BD1826"
+                    color: KioskPalette.brandRed
                     running: busyLayer.visible
                 }
                 Text {
@@ -62,7 +62,7 @@ Item {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     text: LoadingOverlay.status
-                    color: "#212121"
+                    color: KioskPalette.textPrimary
                     font.family: "Poppins"
                     font.pixelSize: 28
                     font.weight: Font.Medium
@@ -81,8 +81,8 @@ Item {
         width: Math.min(toastText.implicitWidth + 48, parent.width - 80)
         height: toastText.implicitHeight + 28
         radius: 10
-        color: LoadingOverlay.toastKind === LoadingOverlay.Success ? "#2E7D32"
-             : LoadingOverlay.toastKind === LoadingOverlay.Error ? "#BD1826" : "#323232"
+        color: LoadingOverlay.toastKind === LoadingOverlay.Success ? KioskPalette.success
+             : LoadingOverlay.toastKind === LoadingOverlay.Error ? KioskPalette.brandRed : "#323232"
 
         Text {
             id: toastText

@@ -97,7 +97,7 @@ Item {
             anchors.rightMargin: 16
             text: pick.emptyText
             elide: Text.ElideRight
-            color: "#757575"
+            color: KioskPalette.textMuted
             font.pixelSize: 18
         }
 

@@ -22,7 +22,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: text.length > 0
         text: PillStyle.caption(pill.label)
-        color: "#E0E0E0"
+        color: KioskPalette.divider
         font.pixelSize: 14
         font.weight: Font.DemiBold
     }

@@ -37,13 +37,13 @@ Column {
             width: 300
             height: 10
             radius: 5
-            color: "#E0E0E0"
+            color: KioskPalette.divider
             Rectangle {
                 objectName: "progressFill"
                 width: parent.width * indicator.fraction
                 height: parent.height
                 radius: 5
-                color: "#BD1826"
+                color: KioskPalette.brandRed
             }
         }
 

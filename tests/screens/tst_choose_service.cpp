@@ -164,10 +164,8 @@ class TestChooseService : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
         // Toasts of one case must not stand in the screenshots of the next.
-        LoadingOverlay::instance()->setToastDuration(50);
+        QVERIFY(ScreenRig::startCase(50));
     }
 
     void cleanup() { ScreenRig::resetSingletons(); }

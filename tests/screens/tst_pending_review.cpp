@@ -43,11 +43,7 @@ class TestPendingReview : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        QVERIFY(ReviewCase::start());
-    }
+    void initTestCase() { QVERIFY(ScreenRig::startCase(10)); }
 
     void cleanup() { ScreenRig::resetSingletons(); }
 

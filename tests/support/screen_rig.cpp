@@ -3,13 +3,16 @@
 
 #include "app_state.h"
 #include "dialog_host.h"
+#include "fonts.h"
 #include "loading_overlay.h"
 #include "pin_dialog.h"
 #include "touch_guard.h"
+#include "translations.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <qcorotask.h>
 
 namespace {
 // The PIN lockout of screen tests lives in a folder of their own, never the user's.
@@ -73,6 +76,16 @@ ScreenRigReset::~ScreenRigReset()
 {
     ScreenRig::resetSingletons();
     TouchGuard::instance()->setClock(nullptr);
+}
+
+bool ScreenRig::startCase(std::optional<int> toastMs)
+{
+    Fonts::install();
+    if (!QCoro::waitFor(Translations::loadTranslations()).isEmpty())
+        return false;
+    if (toastMs)
+        LoadingOverlay::instance()->setToastDuration(*toastMs);
+    return true;
 }
 
 QQuickItem *ScreenRig::loadItem(const QByteArray &qml, QSize size)

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 // Puts the singletons back once the rig's window is gone, so nothing on screen reacts.
 // Holds the clock of the touch guard, which moves only with the rig's taps.
@@ -68,6 +69,11 @@ public:
     QQuickItem *findText(const QString &text) const;
     // Waits until a visible item shows exactly text.
     bool showsText(const QString &text, int timeoutMs = 3000);
+
+    // The opening of a window test (its initTestCase()): the kiosk's fonts installed, the
+    // translations loaded and, when given, toasts that last toastMs (so one case's toasts
+    // do not stand in the next one's screenshots). False when the translations do not load.
+    static bool startCase(std::optional<int> toastMs = std::nullopt);
 
     // The singletons every screen shares, back at their start: no layer open, no busy
     // overlay, AppState fresh on page 0 without a terminal, a fresh administrator PIN

@@ -28,11 +28,7 @@ class TestScreenParts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-    }
+    void initTestCase() { QVERIFY(ScreenRig::startCase()); }
 
     void cleanup() { ScreenRig::resetSingletons(); }
 

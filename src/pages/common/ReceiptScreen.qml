@@ -55,7 +55,7 @@ Item {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: receiptState.countText
-                color: "#212121"
+                color: KioskPalette.textPrimary
                 font.pixelSize: 21
                 font.weight: Font.DemiBold
             }
@@ -65,7 +65,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: receiptState.hintText
-                color: "#616161"
+                color: KioskPalette.textTertiary
                 font.pixelSize: 16
             }
 
@@ -101,7 +101,7 @@ Item {
                         radius: 8
                         color: "#EEEEEE"
                         border.width: thumb.chosen ? 3 : 1
-                        border.color: thumb.chosen ? ReceiptComponents.bandTop : "#BDBDBD"
+                        border.color: thumb.chosen ? ReceiptComponents.bandTop : KioskPalette.border
                         clip: true
 
                         Image {
@@ -121,7 +121,7 @@ Item {
                                   ? Icons.brokenImage : Icons.description
                             font.family: Icons.family
                             font.pixelSize: 40
-                            color: "#9E9E9E"
+                            color: KioskPalette.textHint
                         }
                     }
                     Text {
@@ -130,7 +130,7 @@ Item {
                         anchors.top: tile.bottom
                         anchors.topMargin: 2
                         text: thumb.number
-                        color: thumb.chosen ? ReceiptComponents.bandTop : "#424242"
+                        color: thumb.chosen ? ReceiptComponents.bandTop : KioskPalette.textSecondary
                         font.pixelSize: 17
                         font.weight: thumb.chosen ? Font.Bold : Font.Normal
                     }

@@ -68,7 +68,7 @@ Item {
             width: parent.width
             height: table.headerHeight
             radius: table.radius
-            color: "#212121"
+            color: KioskPalette.textPrimary
             Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width

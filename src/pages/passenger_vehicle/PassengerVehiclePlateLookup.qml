@@ -8,7 +8,7 @@ Item {
     objectName: "passengerPlateLookup"
     required property PassengerVehiclePlateLookupState step
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     HeaderWidget {
         id: header
@@ -35,7 +35,7 @@ Item {
             radius: 12
             color: "white"
             border.width: 1
-            border.color: "#E0E0E0"
+            border.color: KioskPalette.divider
 
             Column {
                 id: cardColumn
@@ -56,19 +56,19 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Look Up Passenger Vehicle"
-                        color: "#212121"
+                        color: KioskPalette.textPrimary
                         font.pixelSize: 20
                         font.weight: Font.Bold
                     }
                 }
 
-                Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
+                Rectangle { width: parent.width; height: 1; color: KioskPalette.divider }
 
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: "Enter the license plate to find an ingated passenger vehicle."
-                    color: "#616161"
+                    color: KioskPalette.textTertiary
                     font.pixelSize: 15
                 }
 
@@ -80,7 +80,7 @@ Item {
                         objectName: "plateLabel"
                         textFormat: Text.StyledText
                         text: "License Plate<font color=\"#BD1826\"> *</font>"
-                        color: "#212121"
+                        color: KioskPalette.textPrimary
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                     }

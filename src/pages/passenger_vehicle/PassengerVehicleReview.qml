@@ -15,7 +15,7 @@ ReviewFrame {
         objectName: "outgateLabel"
         visible: review.isOutgate
         text: "OUT-GATE"
-        color: "#BD1826"
+        color: KioskPalette.brandRed
         font.pixelSize: 22
         font.weight: Font.Bold
     }

@@ -1,6 +1,7 @@
 // One row of a review panel: the label and ":" at the left, the value at the right, and a
 // thin line under the row. Long texts wrap rather than being cut.
 import QtQuick
+import Kiosk
 
 Item {
     id: row
@@ -15,7 +16,7 @@ Item {
         width: Math.min(implicitWidth, row.width * 0.5)
         text: row.label + ":"
         wrapMode: Text.Wrap
-        color: "#424242"
+        color: KioskPalette.textSecondary
         font.pixelSize: 18
         font.weight: Font.Medium
     }

@@ -1,5 +1,6 @@
 // The title of a review panel's section: bold, over a thin line.
 import QtQuick
+import Kiosk
 
 Column {
     id: title
@@ -17,6 +18,6 @@ Column {
     Rectangle {
         width: title.width
         height: 2
-        color: "#BDBDBD"
+        color: KioskPalette.border
     }
 }

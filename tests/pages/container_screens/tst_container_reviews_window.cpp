@@ -78,11 +78,7 @@ class TestContainerReviewsWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        QVERIFY(ReviewCase::start());
-    }
+    void initTestCase() { QVERIFY(ScreenRig::startCase(10)); }
 
     void cleanup() { ScreenRig::resetSingletons(); }
 

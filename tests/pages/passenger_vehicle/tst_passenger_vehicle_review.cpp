@@ -106,11 +106,7 @@ class TestPassengerVehicleReview : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        QVERIFY(ReviewCase::start());
-    }
+    void initTestCase() { QVERIFY(ScreenRig::startCase(10)); }
     void cleanup() { ScreenRig::resetSingletons(); }
 
     // The found record goes back as it came, with the plate entry, the out time and the

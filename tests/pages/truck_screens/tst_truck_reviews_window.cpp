@@ -98,11 +98,7 @@ class TestTruckReviewsWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        QVERIFY(ReviewCase::start());
-    }
+    void initTestCase() { QVERIFY(ScreenRig::startCase(10)); }
     void cleanup() { ScreenRig::resetSingletons(); }
 
     void screenshots_data()

@@ -96,12 +96,7 @@ class TestFlowControllerViews : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-        LoadingOverlay::instance()->setToastDuration(50);
-    }
+    void initTestCase() { QVERIFY(ScreenRig::startCase(50)); }
 
     void cleanup() { ScreenRig::resetSingletons(); }
 

@@ -60,11 +60,7 @@ class TestReviewFrame : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        QVERIFY(ReviewCase::start());
-    }
+    void initTestCase() { QVERIFY(ScreenRig::startCase(10)); }
 
     void cleanup() { ScreenRig::resetSingletons(); }
 

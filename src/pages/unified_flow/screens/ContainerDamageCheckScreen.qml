@@ -9,8 +9,8 @@ Item {
     objectName: "containerDamageCheckScreen"
     required property ContainerDamageCheckScreenState step
     readonly property color green: "#28A745"
-    readonly property color red: "#BD1826"
-    readonly property color grey: "#9E9E9E"
+    readonly property color red: KioskPalette.brandRed
+    readonly property color grey: KioskPalette.textHint
 
     HeaderWidget {
         id: title
@@ -94,14 +94,14 @@ Item {
                                     width: parent.width
                                     elide: Text.ElideRight
                                     text: card.modelData.number
-                                    color: "#212121"
+                                    color: KioskPalette.textPrimary
                                     font.pixelSize: 22
                                     font.bold: true
                                     font.letterSpacing: 1.2
                                 }
                                 Text {
                                     text: "Empty Container"
-                                    color: "#616161"
+                                    color: KioskPalette.textTertiary
                                     font.pixelSize: 16
                                 }
                             }

@@ -8,7 +8,7 @@ Item {
     id: view
     objectName: "containerIngateScreen"
     required property ContainerIngateScreenState step
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     // A field's label, with a red " *" when the field is required.
     component FieldLabel: Text {
@@ -16,7 +16,7 @@ Item {
         property bool required: false
         text: label + (required ? "<font color=\"" + view.red + "\"> *</font>" : "")
         textFormat: Text.StyledText
-        color: "#424242"
+        color: KioskPalette.textSecondary
         font.pixelSize: 18
         font.weight: Font.Medium
     }
@@ -70,7 +70,7 @@ Item {
                     height: cardContent.implicitHeight + 40
                     radius: 12
                     color: "white"
-                    border.color: "#E0E0E0"
+                    border.color: KioskPalette.divider
                     border.width: 1
 
                     Column {
@@ -95,7 +95,7 @@ Item {
                         Rectangle {
                             width: parent.width
                             height: 1
-                            color: "#E0E0E0"
+                            color: KioskPalette.divider
                         }
 
                         // The number row, always shown.
@@ -104,7 +104,7 @@ Item {
                             Text {
                                 text: "Container Number" + "<font color=\"" + view.red + "\"> *</font>"
                                 textFormat: Text.StyledText
-                                color: "#424242"
+                                color: KioskPalette.textSecondary
                                 font.pixelSize: 18
                                 font.weight: Font.Medium
                             }
@@ -146,7 +146,7 @@ Item {
                             Text {
                                 text: "Equipment Status" + "<font color=\"" + view.red + "\"> *</font>"
                                 textFormat: Text.StyledText
-                                color: "#424242"
+                                color: KioskPalette.textSecondary
                                 font.pixelSize: 18
                                 font.weight: Font.Medium
                             }

@@ -9,8 +9,8 @@ Item {
     id: view
     objectName: "containerOutgateScreen"
     required property ContainerOutgateScreenState step
-    readonly property color red: "#BD1826"
-    readonly property color green: "#2E7D32"
+    readonly property color red: KioskPalette.brandRed
+    readonly property color green: KioskPalette.success
 
     HeaderWidget {
         id: title
@@ -53,7 +53,7 @@ Item {
                     height: cardContent.implicitHeight + 40
                     radius: 12
                     color: "white"
-                    border.color: "#E0E0E0"
+                    border.color: KioskPalette.divider
                     border.width: 1
 
                     Column {
@@ -78,7 +78,7 @@ Item {
                         Rectangle {
                             width: parent.width
                             height: 1
-                            color: "#E0E0E0"
+                            color: KioskPalette.divider
                         }
 
                         Column {
@@ -86,7 +86,7 @@ Item {
                             Text {
                                 text: "Container Number" + "<font color=\"" + view.red + "\"> *</font>"
                                 textFormat: Text.StyledText
-                                color: "#424242"
+                                color: KioskPalette.textSecondary
                                 font.pixelSize: 18
                                 font.weight: Font.Medium
                             }
@@ -125,7 +125,7 @@ Item {
                             width: parent.width
                             height: visible ? yardColumn.implicitHeight + 32 : 0
                             radius: 8
-                            color: "#E8F5E9"
+                            color: KioskPalette.successTint
                             border.color: "#A5D6A7"
 
                             Column {
@@ -165,13 +165,13 @@ Item {
                                             width: 80
                                             text: modelData.label + ":"
                                             font.pixelSize: 16
-                                            color: "#616161"
+                                            color: KioskPalette.textTertiary
                                         }
                                         Text {
                                             text: modelData.value
                                             font.pixelSize: 16
                                             font.bold: true
-                                            color: "#212121"
+                                            color: KioskPalette.textPrimary
                                         }
                                     }
                                 }

@@ -8,7 +8,7 @@ Item {
     objectName: "driverFormScreen"
     required property DriverFormScreenState step
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
     // Two fields and a gap fill a row.
     readonly property real gap: 32
     readonly property real fieldWidth: (content.width - gap) / 2
@@ -21,7 +21,7 @@ Item {
             text: parent.label
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: "#212121"
+            color: KioskPalette.textPrimary
         }
         Text {
             visible: parent.required

@@ -9,10 +9,10 @@ Item {
     objectName: "portPassLookupScreen"
     required property PortPassLookupScreenState step
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
     readonly property color orange: "#FF9800"
-    readonly property color grey: "#757575"
-    readonly property color lightGrey: "#E0E0E0"
+    readonly property color grey: KioskPalette.textMuted
+    readonly property color lightGrey: KioskPalette.divider
 
     // A red action button of the panels (corner radius 8, white text and icon); it takes
     // no focus, so the field that has it keeps it.
@@ -92,7 +92,7 @@ Item {
                     width: parent.width
                     height: cardColumn.height + 48
                     radius: 12
-                    color: "#FAFAFA"
+                    color: KioskPalette.surface
                     border.width: 2
                     border.color: view.step.hasFocus ? view.red : view.lightGrey
 
@@ -140,7 +140,7 @@ Item {
                                 font.family: Icons.family
                                 font.pixelSize: 60
                                 color: view.step.isProcessing ? view.orange
-                                     : parent.outlined ? "#FAFAFA" : view.red
+                                     : parent.outlined ? KioskPalette.surface : view.red
                             }
                         }
 
@@ -148,7 +148,7 @@ Item {
                             objectName: "cardTitle"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: view.step.isProcessing ? "Processing..." : "Tap Your Port Pass"
-                            color: view.step.isProcessing ? view.orange : "#424242"
+                            color: view.step.isProcessing ? view.orange : KioskPalette.textSecondary
                             font.pixelSize: 18
                             font.weight: Font.DemiBold
                         }
@@ -217,7 +217,7 @@ Item {
                             Text {
                                 objectName: "manualLabel"
                                 text: "Port Pass / Driver License"
-                                color: "#424242"
+                                color: KioskPalette.textSecondary
                                 font.pixelSize: 14
                                 font.weight: Font.Medium
                             }

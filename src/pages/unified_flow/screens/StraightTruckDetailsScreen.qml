@@ -9,8 +9,8 @@ Item {
     id: view
     objectName: "straightTruckDetailsScreen"
     required property StraightTruckDetailsState step
-    readonly property color red: "#BD1826"
-    readonly property color green: "#2E7D32"
+    readonly property color red: KioskPalette.brandRed
+    readonly property color green: KioskPalette.success
 
     // A field's label; a required one ends in a red star.
     component FieldLabel: Text {
@@ -18,7 +18,7 @@ Item {
         property bool required: true
         textFormat: Text.StyledText
         text: label + (required ? "<font color=\"" + view.red + "\"> *</font>" : "")
-        color: "#424242"
+        color: KioskPalette.textSecondary
         font.pixelSize: 18
         font.weight: Font.Medium
     }
@@ -57,7 +57,7 @@ Item {
             height: cardContent.implicitHeight + 48
             radius: 12
             color: "white"
-            border.color: "#E0E0E0"
+            border.color: KioskPalette.divider
             border.width: 1
 
             Column {
@@ -77,7 +77,7 @@ Item {
                         width: 48
                         height: 48
                         radius: 10
-                        color: "#FDECEE"
+                        color: KioskPalette.brandRedTint
                         Text {
                             anchors.centerIn: parent
                             text: Icons.localShipping
@@ -91,7 +91,7 @@ Item {
                         anchors.leftMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Straight Truck Information"
-                        color: "#212121"
+                        color: KioskPalette.textPrimary
                         font.pixelSize: 22
                         font.weight: Font.DemiBold
                     }
@@ -118,7 +118,7 @@ Item {
                 Rectangle {
                     width: parent.width
                     height: 1
-                    color: "#E0E0E0"
+                    color: KioskPalette.divider
                 }
 
                 Row {
@@ -215,7 +215,7 @@ Item {
                                 anchors.bottom: parent.bottom
                                 anchors.bottomMargin: 1
                                 text: " (Optional)"
-                                color: "#9E9E9E"
+                                color: KioskPalette.textHint
                                 font.pixelSize: 14
                             }
                         }

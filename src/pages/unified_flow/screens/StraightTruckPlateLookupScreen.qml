@@ -7,7 +7,7 @@ Item {
     id: view
     objectName: "straightTruckPlateLookup"
     required property StraightTruckPlateLookupScreenState step
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     Row {
         id: heading
@@ -22,7 +22,7 @@ Item {
             width: 64
             height: 64
             radius: 12
-            color: "#FDECEE"
+            color: KioskPalette.brandRedTint
             Text {
                 anchors.centerIn: parent
                 text: Icons.directionsCar
@@ -36,13 +36,13 @@ Item {
             spacing: 4
             Text {
                 text: "License Plate Number"
-                color: "#212121"
+                color: KioskPalette.textPrimary
                 font.pixelSize: 32
                 font.bold: true
             }
             Text {
                 text: "Enter the license plate number to find equipment on yard"
-                color: "#757575"
+                color: KioskPalette.textMuted
                 font.pixelSize: 18
             }
         }
@@ -58,7 +58,7 @@ Item {
             objectName: "plateLabel"
             textFormat: Text.StyledText
             text: "License Plate Number<font color=\"" + view.red + "\"> *</font>"
-            color: "#424242"
+            color: KioskPalette.textSecondary
             font.pixelSize: 18
             font.weight: Font.Medium
         }

@@ -8,14 +8,14 @@ Item {
     id: view
     objectName: "trailerIngateScreen"
     required property TrailerIngateScreenState step
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     component FieldLabel: Text {
         property string label
         property bool mandatory: true
         text: label + (mandatory ? "<font color=\"" + view.red + "\"> *</font>" : "")
         textFormat: Text.StyledText
-        color: "#424242"
+        color: KioskPalette.textSecondary
         font.pixelSize: 18
         font.weight: Font.Medium
     }
@@ -65,7 +65,7 @@ Item {
                     height: cardContent.implicitHeight + 40
                     radius: 12
                     color: "white"
-                    border.color: "#E0E0E0"
+                    border.color: KioskPalette.divider
                     border.width: 1
 
                     Column {
@@ -86,7 +86,7 @@ Item {
                         Rectangle {
                             width: parent.width
                             height: 1
-                            color: "#E0E0E0"
+                            color: KioskPalette.divider
                         }
 
                         // The number row, always shown.

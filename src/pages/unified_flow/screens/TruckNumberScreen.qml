@@ -8,7 +8,7 @@ Item {
     objectName: "truckNumberScreen"
     required property TruckNumberScreenState step
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
     readonly property string language: view.step.app ? view.step.app.language : "English"
     readonly property string title: Translations.getTranslation("truck_number", view.language)
     readonly property string hint: Translations.getTranslation("enter_truck_number", view.language)
@@ -40,7 +40,7 @@ Item {
                     width: 28 + 24
                     height: 28 + 24
                     radius: 12
-                    color: Qt.rgba(0xBD / 255, 0x18 / 255, 0x26 / 255, 0.1)
+                    color: Qt.alpha(KioskPalette.brandRed, 0.1)
                     Text {
                         anchors.centerIn: parent
                         text: Icons.localShipping
@@ -56,14 +56,14 @@ Item {
                     Text {
                         objectName: "truckTitle"
                         text: view.title
-                        color: "#212121"
+                        color: KioskPalette.textPrimary
                         font.pixelSize: 24
                         font.weight: Font.Bold
                     }
                     Text {
                         objectName: "truckSubtitle"
                         text: view.hint
-                        color: "#757575"
+                        color: KioskPalette.textMuted
                         font.pixelSize: 14
                     }
                 }
@@ -79,7 +79,7 @@ Item {
                     objectName: "truckLabel"
                     textFormat: Text.StyledText
                     text: view.title + "<font color=\"#BD1826\"> *</font>"
-                    color: "#212121"
+                    color: KioskPalette.textPrimary
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }

@@ -16,7 +16,7 @@ Rectangle {
     property int subtitlePixelSize: 12
     signal tapped()
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
     readonly property color tint: selected ? red : "black"
 
     width: 250

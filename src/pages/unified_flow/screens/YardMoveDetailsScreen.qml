@@ -9,14 +9,14 @@ Item {
     id: view
     objectName: "yardMoveDetailsScreen"
     required property YardMoveDetailsScreenState step
-    readonly property color red: "#BD1826"
-    readonly property color green: "#2E7D32"
+    readonly property color red: KioskPalette.brandRed
+    readonly property color green: KioskPalette.success
 
     component Label: Text {
         property string label
         text: label + "<font color=\"" + view.red + "\"> *</font>"
         textFormat: Text.StyledText
-        color: "#424242"
+        color: KioskPalette.textSecondary
         font.pixelSize: 18
         font.weight: Font.Medium
     }
@@ -26,7 +26,7 @@ Item {
         property alias spacing: inner.spacing
         radius: 12
         color: "white"
-        border.color: "#E0E0E0"
+        border.color: KioskPalette.divider
         border.width: 1
         height: inner.implicitHeight + 40
         Column {
@@ -49,7 +49,7 @@ Item {
             id: titleText
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - addButton.width
-            color: "#212121"
+            color: KioskPalette.textPrimary
             font.pixelSize: 20
             font.weight: Font.Bold
             elide: Text.ElideRight
@@ -92,7 +92,7 @@ Item {
                 width: content.width
                 Text {
                     text: "Truck Information"
-                    color: "#212121"
+                    color: KioskPalette.textPrimary
                     font.pixelSize: 20
                     font.weight: Font.Bold
                 }
@@ -268,7 +268,7 @@ Item {
                                     height: 56
                                     radius: 8
                                     color: containerRow.onYard ? view.green
-                                         : active ? (validateTap.pressed ? "#9E1420" : view.red) : "#BDBDBD"
+                                         : active ? (validateTap.pressed ? "#9E1420" : view.red) : KioskPalette.border
                                     Row {
                                         id: validateRow
                                         anchors.centerIn: parent

@@ -23,8 +23,8 @@ Item {
     // A hitch icon in front of each field's text.
     property bool fieldIcon: false
 
-    readonly property color red: "#BD1826"
-    readonly property color green: "#2E7D32"
+    readonly property color red: KioskPalette.brandRed
+    readonly property color green: KioskPalette.success
     readonly property ChassisListModel fields: step ? step.chassis : null
     // The add button: green, outlined.
     readonly property var addStyle: ({
@@ -91,7 +91,7 @@ Item {
                         width: parent.width
                         text: page.title
                         wrapMode: Text.WordWrap
-                        color: "#212121"
+                        color: KioskPalette.textPrimary
                         font.pixelSize: 24
                         font.bold: true
                     }
@@ -100,7 +100,7 @@ Item {
                         width: parent.width
                         text: page.subtitle
                         wrapMode: Text.WordWrap
-                        color: "#757575"
+                        color: KioskPalette.textMuted
                         font.pixelSize: 16
                     }
                 }
@@ -148,7 +148,7 @@ Item {
                         id: labelText
                         objectName: "chassisLabel"
                         text: page.label
-                        color: "#424242"
+                        color: KioskPalette.textSecondary
                         font.pixelSize: 18
                         font.weight: Font.Medium
                     }
@@ -165,7 +165,7 @@ Item {
                         visible: page.optionalText.length > 0
                         anchors.baseline: labelText.baseline
                         text: page.optionalText
-                        color: "#9E9E9E"
+                        color: KioskPalette.textHint
                         font.pixelSize: 16
                         font.italic: true
                     }
@@ -207,7 +207,7 @@ Item {
                                 text: Icons.trailerHitch
                                 font.family: Icons.family
                                 font.pixelSize: 22
-                                color: "#757575"
+                                color: KioskPalette.textMuted
                             }
                         }
 

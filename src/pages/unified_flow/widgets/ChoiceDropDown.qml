@@ -51,7 +51,7 @@ Item {
             text: Icons.arrowDropDown
             font.family: Icons.family
             font.pixelSize: 28
-            color: "#616161"
+            color: KioskPalette.textTertiary
         }
         MouseArea {
             objectName: "choiceDropDownArea"

@@ -8,7 +8,7 @@ Column {
     objectName: "driverLookupSection"
     required property DriverLookupSectionState section
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     spacing: 16
 
@@ -23,8 +23,8 @@ Column {
         radius: 12
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: header.isActive ? Qt.rgba(0xBD / 255, 0x18 / 255, 0x26 / 255, 0.1) : "#F5F5F5" }
-            GradientStop { position: 1; color: header.isActive ? Qt.rgba(0xBD / 255, 0x18 / 255, 0x26 / 255, 0.05) : "#EEEEEE" }
+            GradientStop { position: 0; color: header.isActive ? Qt.alpha(KioskPalette.brandRed, 0.1) : "#F5F5F5" }
+            GradientStop { position: 1; color: header.isActive ? Qt.alpha(KioskPalette.brandRed, 0.05) : "#EEEEEE" }
         }
         Row {
             x: 16
@@ -34,7 +34,7 @@ Column {
                 width: 36
                 height: 36
                 radius: 8
-                color: header.isActive ? root.red : "#9E9E9E"
+                color: header.isActive ? root.red : KioskPalette.textHint
                 Text {
                     anchors.centerIn: parent
                     text: header.icon
@@ -48,7 +48,7 @@ Column {
                 text: header.title
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
-                color: header.isActive ? root.red : "#616161"
+                color: header.isActive ? root.red : KioskPalette.textTertiary
             }
         }
     }
@@ -64,7 +64,7 @@ Column {
             d.paddingBottom = 18
             d.borderRadius = 12
             d.borderWidth = 1.5
-            d.borderColor = "#E0E0E0"
+            d.borderColor = KioskPalette.divider
             return d
         }
         errorText: ""
@@ -75,7 +75,7 @@ Column {
             text: iconField.icon
             font.family: Icons.family
             font.pixelSize: 22
-            color: "#757575"
+            color: KioskPalette.textMuted
         }
     }
 
@@ -91,7 +91,7 @@ Column {
             text: "Truck Number"
             font.pixelSize: 13
             font.weight: Font.DemiBold
-            color: "#212121"
+            color: KioskPalette.textPrimary
         }
         IconField {
             objectName: "truckNumberField"
@@ -166,7 +166,7 @@ Column {
             }
             background: Rectangle {
                 radius: 12
-                color: lookupButton.enabled ? (lookupButton.down ? Qt.darker(root.red, 1.15) : root.red) : "#E0E0E0"
+                color: lookupButton.enabled ? (lookupButton.down ? Qt.darker(root.red, 1.15) : root.red) : KioskPalette.divider
             }
         }
     }
@@ -181,7 +181,7 @@ Column {
         border.width: 1.5
         border.color: "#66BB6A"
         gradient: Gradient {
-            GradientStop { position: 0; color: "#E8F5E9" }
+            GradientStop { position: 0; color: KioskPalette.successTint }
             GradientStop { position: 1; color: "#F1F8E9" }
         }
         Column {
@@ -196,7 +196,7 @@ Column {
                     text: Icons.checkCircle
                     font.family: Icons.family
                     font.pixelSize: 22
-                    color: "#2E7D32"
+                    color: KioskPalette.success
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -222,21 +222,21 @@ Column {
                         text: modelData.icon
                         font.family: Icons.family
                         font.pixelSize: 18
-                        color: "#757575"
+                        color: KioskPalette.textMuted
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.label + ": "
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
-                        color: "#424242"
+                        color: KioskPalette.textSecondary
                     }
                     Text {
                         objectName: "driverRowValue_" + modelData.label
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.value
                         font.pixelSize: 14
-                        color: "#212121"
+                        color: KioskPalette.textPrimary
                     }
                 }
             }

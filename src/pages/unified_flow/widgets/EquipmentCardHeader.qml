@@ -18,8 +18,8 @@ Item {
     property bool removeEnabled: true
     // What the remove button is called (for assistive technology; there is no hover).
     property string removeLabel: "Remove"
-    readonly property color red: "#BD1826"
-    readonly property color green: "#2E7D32"
+    readonly property color red: KioskPalette.brandRed
+    readonly property color green: KioskPalette.success
 
     signal removeRequested()
 

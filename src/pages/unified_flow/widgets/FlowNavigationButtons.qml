@@ -21,7 +21,7 @@ Rectangle {
     readonly property string shownLabel: continueLabel.length > 0 ? continueLabel : "Continue"
     readonly property string shownIcon: continueIcon.length > 0 ? continueIcon : Icons.arrowForward
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     color: "white"
     implicitHeight: buttons.implicitHeight + 48
@@ -58,7 +58,7 @@ Rectangle {
                         text: Icons.arrowBack
                         font.family: Icons.family
                         font.pixelSize: 18
-                        color: "#424242"
+                        color: KioskPalette.textSecondary
                     }
                     Text {
                         objectName: "flowBackLabel"
@@ -66,7 +66,7 @@ Rectangle {
                         text: "Back"
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
-                        color: "#424242"
+                        color: KioskPalette.textSecondary
                     }
                 }
             }
@@ -74,7 +74,7 @@ Rectangle {
                 radius: 12
                 color: backButton.down ? "#F2F2F2" : "white"
                 border.width: 2
-                border.color: "#E0E0E0"
+                border.color: KioskPalette.divider
             }
         }
 
@@ -148,14 +148,14 @@ Rectangle {
                     anchors.topMargin: 4
                     anchors.bottomMargin: -4
                     radius: 12
-                    color: Qt.rgba(0xBD / 255, 0x18 / 255, 0x26 / 255, 0.4)
+                    color: Qt.alpha(KioskPalette.brandRed, 0.4)
                     visible: forwardButton.enabled
                 }
                 Rectangle {
                     objectName: "flowForwardFace"
                     anchors.fill: parent
                     radius: 12
-                    color: !forwardButton.enabled ? "#E0E0E0" : (forwardButton.down ? Qt.darker(bar.red, 1.15) : bar.red)
+                    color: !forwardButton.enabled ? KioskPalette.divider : (forwardButton.down ? Qt.darker(bar.red, 1.15) : bar.red)
                 }
             }
         }

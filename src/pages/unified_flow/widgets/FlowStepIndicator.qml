@@ -16,8 +16,8 @@ Item {
     // A completed segment was tapped: the step it leads to.
     signal goToStep(int step)
 
-    readonly property color red: "#BD1826"
-    readonly property color grey: "#E0E0E0"
+    readonly property color red: KioskPalette.brandRed
+    readonly property color grey: KioskPalette.divider
 
     implicitHeight: 32 + 6 + 18 + 32
 
@@ -71,7 +71,7 @@ Item {
                         width: 32 + 2 * modelData[0]
                         height: width
                         radius: width / 2
-                        color: Qt.rgba(0xBD / 255, 0x18 / 255, 0x26 / 255, modelData[1])
+                        color: Qt.alpha(KioskPalette.brandRed, modelData[1])
                     }
                 }
                 Rectangle {
@@ -98,7 +98,7 @@ Item {
                     text: segment.modelData.label
                     font.pixelSize: 12
                     font.weight: segment.modelData.current ? Font.DemiBold : Font.Normal
-                    color: segment.modelData.reached ? indicator.red : "#757575"
+                    color: segment.modelData.reached ? indicator.red : KioskPalette.textMuted
                 }
 
                 // The whole segment and the padding around it take the tap.

@@ -7,7 +7,7 @@ Rectangle {
     objectName: "passengerVehicleSection"
     required property PassengerVehicleSectionState section
 
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
     // Two fields and a gap of two fifths of a field fill a row.
     readonly property real fieldWidth: content.width / 2.4
     readonly property real gap: fieldWidth * 0.4
@@ -15,10 +15,10 @@ Rectangle {
     implicitHeight: content.implicitHeight + 40
     radius: 14
     border.width: 1
-    border.color: "#E0E0E0"
+    border.color: KioskPalette.divider
     gradient: Gradient {
         GradientStop { position: 0; color: "white" }
-        GradientStop { position: 1; color: "#FAFAFA" }
+        GradientStop { position: 1; color: KioskPalette.surface }
     }
 
     // The label of a field, with the red mark of a required one.
@@ -29,7 +29,7 @@ Rectangle {
             text: parent.label
             font.pixelSize: 13
             font.weight: Font.DemiBold
-            color: "#212121"
+            color: KioskPalette.textPrimary
         }
         Text {
             visible: parent.required
@@ -77,7 +77,7 @@ Rectangle {
                 width: 32
                 height: 32
                 radius: 8
-                color: Qt.rgba(0xBD / 255, 0x18 / 255, 0x26 / 255, 0.1)
+                color: Qt.alpha(KioskPalette.brandRed, 0.1)
                 Text {
                     anchors.centerIn: parent
                     text: Icons.directionsCar
@@ -91,14 +91,14 @@ Rectangle {
                 text: "Passenger Vehicle Information"
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
-                color: "#212121"
+                color: KioskPalette.textPrimary
             }
         }
 
         Rectangle {
             width: parent.width
             height: 1
-            color: "#E0E0E0"
+            color: KioskPalette.divider
         }
 
         Row {
@@ -152,7 +152,7 @@ Rectangle {
                     text: card.section.freeTextCompany ? Icons.list : Icons.edit
                     font.family: Icons.family
                     font.pixelSize: 20
-                    color: "#616161"
+                    color: KioskPalette.textTertiary
                     // A finger-sized target around the small icon.
                     MouseArea {
                         objectName: "companyModeToggle"

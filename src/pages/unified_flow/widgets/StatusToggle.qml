@@ -11,7 +11,7 @@ Row {
     property string status
     property var choices: EquipmentStatus.choices
     readonly property string selected: EquipmentStatus.selectedChoice(status)
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     // A button was tapped: the status it stands for.
     signal chosen(string status)
@@ -30,14 +30,14 @@ Row {
             radius: 10
             color: isSelected ? toggle.red : "#F0F0F0"
             border.width: isSelected ? 2 : 1
-            border.color: isSelected ? toggle.red : "#BDBDBD"
+            border.color: isSelected ? toggle.red : KioskPalette.border
             opacity: toggle.enabled ? 1 : 0.6
 
             Text {
                 id: label
                 anchors.centerIn: parent
                 text: choice.modelData
-                color: choice.isSelected ? "white" : "#424242"
+                color: choice.isSelected ? "white" : KioskPalette.textSecondary
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
             }

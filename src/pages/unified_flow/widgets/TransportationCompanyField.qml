@@ -11,7 +11,7 @@ Column {
     property var decorationFor: hint => part.company.fieldDecoration(hint)
     property bool required: true
     property int labelSize: 13
-    readonly property color red: "#BD1826"
+    readonly property color red: KioskPalette.brandRed
 
     spacing: 8
 
@@ -23,7 +23,7 @@ Column {
                 text: part.company.label
                 font.pixelSize: part.labelSize
                 font.weight: Font.DemiBold
-                color: "#212121"
+                color: KioskPalette.textPrimary
             }
             Text {
                 visible: part.required
@@ -39,7 +39,7 @@ Column {
             text: part.company.freeTextMode ? Icons.list : Icons.edit
             font.family: Icons.family
             font.pixelSize: 20
-            color: "#616161"
+            color: KioskPalette.textTertiary
             // A finger-sized target around the small icon.
             MouseArea {
                 objectName: "companyModeToggle"

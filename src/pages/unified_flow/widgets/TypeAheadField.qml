@@ -69,7 +69,7 @@ FocusScope {
             text: Icons.cancel
             font.family: Icons.family
             font.pixelSize: 24
-            color: "#757575"
+            color: KioskPalette.textMuted
             // 56 canvas pixels stay a 44 px touch target at the smallest window (1280 x 720).
             MouseArea {
                 objectName: "typeAheadClearArea"

@@ -92,8 +92,7 @@ class TestChassisScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
+        QVERIFY(ScreenRig::startCase());
         // A held press shows the remove tip without a real second's wait.
         QGuiApplication::styleHints()->setMousePressAndHoldInterval(100);
     }

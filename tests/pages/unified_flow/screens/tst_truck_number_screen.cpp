@@ -32,11 +32,7 @@ class TestTruckNumberScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Fonts::install();
-        QVERIFY(QCoro::waitFor(Translations::loadTranslations()).isEmpty());
-    }
+    void initTestCase() { QVERIFY(ScreenRig::startCase()); }
     void cleanup() { ScreenRig::resetSingletons(); }
 
     void blanksToastInTheDriversLanguage_data()
