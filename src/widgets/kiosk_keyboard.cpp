@@ -479,25 +479,33 @@ void KioskKeyboardControl::onHardwareKey(QKeyEvent *event)
 
 bool KioskKeyboardControl::eventFilter(QObject *watched, QEvent *event)
 {
-    // A press on a field brings the keyboard up, once the press is delivered: shown now, the
-    // panel could appear under the finger, and the field takes the focus on the press.
+    // A tap on a field brings the keyboard up once the field has taken the focus: a plain
+    // text input takes it on the press, a text field of the controls only on the release (so
+    // a drag can still scroll the page). The press marks the field; the focus it takes while
+    // the tap lasts shows the keyboard (see onActiveFocusItemChanged), and the end of the tap
+    // forgets the mark. Shown at once, the panel could appear under the finger.
     // (The event type comes first: a window being torn down still sends events here.)
-    if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::TouchBegin) ||
-        watched != _windowObject || !_window)
+    const QEvent::Type type = event->type();
+    const bool begins = type == QEvent::MouseButtonPress || type == QEvent::TouchBegin;
+    const bool ends = type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd || type == QEvent::TouchCancel;
+    if ((!begins && !ends) || watched != _windowObject || !_window)
         return false;
+    if (ends) {
+        if (_pressedField)
+            QTimer::singleShot(0, this, &KioskKeyboardControl::showForPress);
+        return false;
+    }
     const auto *pointer = static_cast<QPointerEvent *>(event);
     if (pointer->points().isEmpty())
         return false;
     QQuickItem *target = pressTargetAt(_window->contentItem(), pointer->points().first().scenePosition());
     _pressedField = isTextField(target) ? target : nullptr;
-    if (_pressedField)
-        QTimer::singleShot(0, this, &KioskKeyboardControl::showForPress);
     return false;
 }
 
 void KioskKeyboardControl::showForPress()
 {
-    // Once the press is delivered it has done its part: a field that did not take the focus
+    // Once the tap is delivered it has done its part: a field that did not take the focus
     // with it gets no keyboard from a later focus in code.
     const bool onClient = _pressedField && _pressedField == _client;
     _pressedField = nullptr;

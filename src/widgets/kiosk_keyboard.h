@@ -189,7 +189,7 @@ private:
     QPointer<QQuickItem> _client;
     // The field last attached: when the keyboard goes down, it stays where it was.
     QPointer<QQuickItem> _lastField;
-    // The field the last press landed on, until the keyboard came up for it.
+    // The field the press of the tap under way landed on; forgotten once the tap is delivered.
     QPointer<QQuickItem> _pressedField;
     QList<QMetaObject::Connection> _clientConnections;
     bool _visible = false;

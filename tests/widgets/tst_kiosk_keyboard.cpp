@@ -9,9 +9,9 @@
 #include "touch_guard.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QQmlComponent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqml.h>
 #include <cmath>
@@ -191,6 +191,27 @@ private Q_SLOTS:
         // The panel lies over the bottom of the window, full width.
         const QRectF p = k.panel()->mapRectToScene(QRectF(0, 0, k.panel()->width(), k.panel()->height()));
         QCOMPARE(p, QRectF(0, 720 - 288, 1280, 288));
+    }
+
+    // A finger rests on a field a while before it lifts, and a text field of the controls
+    // takes the focus only then: the keyboard comes up for that tap all the same.
+    void aFieldThatTakesTheFocusOnTheRelease()
+    {
+        Kiosk k;
+        QVERIFY2(k.load("TextField {}"), qPrintable(k.h.errors()));
+        QTest::mousePress(k.h.window(), Qt::LeftButton, {}, k.centre(k.field()));
+        QCoreApplication::processEvents();
+        QVERIFY(!k.control->isVisible());
+        QTest::mouseRelease(k.h.window(), Qt::LeftButton, {}, k.centre(k.field()));
+        QTRY_VERIFY(k.control->isVisible());
+        QCOMPARE(k.control->client(), k.field());
+
+        // The tap is over: focus given back in code later brings nothing up.
+        k.control->dismiss();
+        k.item("other")->forceActiveFocus();
+        k.field()->forceActiveFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(!k.control->isVisible());
     }
 
     // The keyboard follows the focus and the attached field's hints; it comes up only for a
