@@ -1,4 +1,6 @@
-// A spinning ring of one colour: the receipt page's sign that something is under way.
+// A spinning ring of one colour: the sign that something is under way. Twelve dots fading
+// round the circle, turned by the render thread; plain rectangles, so the first wait of the
+// day does not pay for a painting canvas.
 import QtQuick
 
 Item {
@@ -9,19 +11,26 @@ Item {
     implicitWidth: 32
     implicitHeight: 32
 
-    Canvas {
-        id: canvas
+    Item {
+        id: wheel
         anchors.fill: parent
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.lineWidth = ring.lineWidth
-            ctx.strokeStyle = ring.color
-            ctx.lineCap = "round"
-            ctx.beginPath()
-            ctx.arc(width / 2, height / 2, Math.min(width, height) / 2 - ring.lineWidth, 0, Math.PI * 1.5)
-            ctx.stroke()
+        readonly property real radius: Math.min(width, height) / 2 - ring.lineWidth
+
+        Repeater {
+            model: 12
+            Rectangle {
+                required property int index
+                readonly property real angle: index * Math.PI / 6
+                width: ring.lineWidth * 1.4
+                height: width
+                radius: width / 2
+                color: ring.color
+                opacity: 0.2 + 0.8 * index / 11
+                x: wheel.width / 2 + wheel.radius * Math.sin(angle) - width / 2
+                y: wheel.height / 2 - wheel.radius * Math.cos(angle) - height / 2
+            }
         }
+
         RotationAnimator on rotation {
             from: 0
             to: 360
@@ -30,6 +39,4 @@ Item {
             running: ring.running
         }
     }
-    onColorChanged: canvas.requestPaint()
-    onWidthChanged: canvas.requestPaint()
 }
