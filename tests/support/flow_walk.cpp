@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QMetaProperty>
+#include <QTest>
 
 FlowWalk::FlowWalk(FlowControllerState &controller)
     : _controller(controller), _complete(&controller, &FlowControllerState::completeRequested),
@@ -140,4 +141,24 @@ QList<StepKind> placeholdersBut(const QList<StepKind> &own)
         if (!own.contains(kind))
             out.append(kind);
     return out;
+}
+
+void checkVehicleJump(FlowControllerState &controller, FlowWalk &walk, const QStringList &outcomes, bool kept)
+{
+    QCOMPARE(walk.walk(outcomes).size(), outcomes.size());
+    QCOMPARE(controller.currentStep(), 6);
+    IngateFlowState *visit = controller.visit();
+    EquipmentData typed = visit->equipmentList().value(0);
+    typed.licensePlate = QStringLiteral("BC4471");
+    typed.customerName = QStringLiteral("QORB DRAYAGE");
+    typed.referenceNumber = QStringLiteral("REF-8812");
+    visit->updateEquipmentAtIndex(0, typed);
+    const QJsonArray entered = itemsOf(*visit);
+
+    controller._goToStep(0);
+    QVERIFY2(walk.choose(QStringLiteral("straightTruck")), qPrintable(walk.error()));
+    QCOMPARE(controller.currentStep(), 1);
+    QCOMPARE(visit->equipmentType(), EquipmentType::straightTruck);
+    const QJsonArray blank{QJsonObject{{"equipmentType", "STRAIGHT_TRUCK"}}};
+    QCOMPARE(itemsOf(*visit), kept ? entered : blank);
 }

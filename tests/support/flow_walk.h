@@ -80,6 +80,12 @@ QList<StepKind> placeholdersBut(const QList<StepKind> &own);
 QJsonObject itemFields(const EquipmentData &item);
 QJsonArray itemsOf(const IngateFlowState &visit);
 
+// Walks outcomes to the equipment details step (6), types a plate, a customer and a reference
+// into the visit's item there, jumps back to the vehicle step and chooses the straight truck
+// again: the entered item stays when kept, else a blank straight truck replaces it. A check
+// of the running test (QCOMPARE inside).
+void checkVehicleJump(FlowControllerState &controller, FlowWalk &walk, const QStringList &outcomes, bool kept);
+
 // Names what each notification of an AppState changed: "vehicleType", "movementType",
 // "equipmentType", "driverDetails" (the driver holder), "equipmentDetails" (the visit's
 // rows), "terminal", "chassisNumbers", "chassisDataIngate", "page", ...; "unchanged" for a

@@ -180,22 +180,7 @@ private Q_SLOTS:
         QFETCH(QStringList, outcomes);
         QFETCH(bool, kept);
         Rig rig;
-        QCOMPARE(rig.walk.walk(outcomes).size(), outcomes.size());
-        QCOMPARE(rig.controller.currentStep(), 6);
-        IngateFlowState *visit = rig.controller.visit();
-        EquipmentData typed = visit->equipmentList().value(0);
-        typed.licensePlate = QStringLiteral("BC4471");
-        typed.customerName = QStringLiteral("QORB DRAYAGE");
-        typed.referenceNumber = QStringLiteral("REF-8812");
-        visit->updateEquipmentAtIndex(0, typed);
-        const QJsonArray entered = itemsOf(*visit);
-
-        rig.controller._goToStep(0);
-        QVERIFY2(rig.walk.choose("straightTruck"), qPrintable(rig.walk.error()));
-        QCOMPARE(rig.controller.currentStep(), 1);
-        QCOMPARE(visit->equipmentType(), EquipmentType::straightTruck);
-        const QJsonArray blank{QJsonObject{{"equipmentType", "STRAIGHT_TRUCK"}}};
-        QCOMPARE(itemsOf(*visit), kept ? entered : blank);
+        checkVehicleJump(rig.controller, rig.walk, outcomes, kept);
     }
 
     // The indicator jumps back to a step; every entry of the visit stays.
