@@ -83,7 +83,8 @@ class TestGateSession : public QObject
     {
         const QRegularExpression re(pattern, QRegularExpression::MultilineOption);
         QRegularExpressionMatch match;
-        QTest::qWaitFor(
+        // Either the line came or the session ended: the match tells which.
+        (void)QTest::qWaitFor(
             [&] {
                 _output += _session.readAll();
                 match = re.match(QString::fromUtf8(_output), _seen);
@@ -189,8 +190,8 @@ private Q_SLOTS:
 
         // cage is up once its socket is there.
         const QString socket = runtime + QStringLiteral("/wayland-0");
-        QTest::qWaitFor([&] { return QFile::exists(socket) || _session.state() == QProcess::NotRunning; },
-                        stepTimeoutMs);
+        (void)QTest::qWaitFor([&] { return QFile::exists(socket) || _session.state() == QProcess::NotRunning; },
+                              stepTimeoutMs);
         _output += _session.readAll();
         if (_session.state() == QProcess::NotRunning && _session.exitCode() == 90)
             QSKIP(qPrintable(QStringLiteral("no network namespace with an in-gate adapter here:\n") + tail()));
