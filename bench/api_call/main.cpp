@@ -1,11 +1,12 @@
 // Prints the cost of one api call against the loopback fake backend next to a bare
 // request of the same size sent directly with Qt's network manager.
-#include "reply_wait.h"
+#include "../record_payload.h"
 #include "api_service.h"
 #include "backend_http.h"
 #include "fake_backend.h"
 #include "json_util.h"
 #include "loading_overlay.h"
+#include "reply_wait.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-QJsonObject payload()
-{
-    // About one kilobyte, the size of a driver or equipment record.
-    QJsonArray rows;
-    for (int i = 0; i < 8; ++i)
-        rows.append(QJsonObject{{"equipmentNumber", QStringLiteral("MRDU%1").arg(3312070 + i)},
-                                {"equipmentStatus", "EMPTY"},
-                                {"line", "MRD"},
-                                {"equipmentSize", "40HC"},
-                                {"maxWeight", 30480}});
-    return QJsonObject{{"success", true}, {"data", rows}};
-}
-
 QNetworkRequest bareRequest(const QUrl &url)
 {
     QNetworkRequest r(url);
@@ -78,7 +66,7 @@ int main(int argc, char *argv[])
 
     FakeBackend backend;
     BackendScope scope(backend);
-    const QJsonObject data = payload();
+    const QJsonObject data = recordPayload();
     const QByteArray body = Json::serialize(data);
     backend.on("Bench/Echo", FakeResponse::json(data));
     const QUrl url = backend.baseUrl().resolved(QUrl("Bench/Echo"));

@@ -1,6 +1,7 @@
 // Prints the peak resident memory of the process while the kiosk's api reads one answer
 // from the loopback fake backend: a 1 KB answer, and a 100 MB one (with and without a
 // Content-Length), next to a bare Qt request that reads the same 100 MB in full.
+#include "../record_payload.h"
 #include "api_service.h"
 #include "backend_http.h"
 #include "fake_backend.h"
@@ -19,19 +20,6 @@
 
 namespace {
 constexpr qint64 largeBytes = qint64(100) * 1000 * 1000;
-
-QJsonObject smallPayload()
-{
-    // About one kilobyte, the size of a driver or equipment record.
-    QJsonArray rows;
-    for (int i = 0; i < 8; ++i)
-        rows.append(QJsonObject{{"equipmentNumber", QStringLiteral("MRDU%1").arg(3312070 + i)},
-                                {"equipmentStatus", "EMPTY"},
-                                {"line", "MRD"},
-                                {"equipmentSize", "40HC"},
-                                {"maxWeight", 30480}});
-    return QJsonObject{{"success", true}, {"data", rows}};
-}
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").
 qint64 statusKb(const char *field)
@@ -96,7 +84,7 @@ int main(int argc, char *argv[])
 
     FakeBackend backend;
     BackendScope scope(backend);
-    backend.on("Bench/Small", FakeResponse::json(smallPayload()));
+    backend.on("Bench/Small", FakeResponse::json(recordPayload()));
     backend.on("Bench/Large", FakeResponse::largeJson(largeBytes));
     backend.on("Bench/LargeNoLength", FakeResponse::largeJson(largeBytes).withoutLength());
 
